@@ -1,5 +1,7 @@
 #include "core/song/SampleTable.h"
 
+#include <array>
+
 namespace vortel {
 
 int FirstFreeSlot(const SampleSlots& s) {
@@ -42,8 +44,19 @@ void ClearSlot(SampleSlots& s, int i) {
 }
 
 void ClearUserSlots(Project& p) {
-  for (TDroxPattern& b : *p.drox) DroxDefaultPattern(b);
-  for (TSwoonPattern& b : *p.swoon) SwoonDefaultPattern(b);
+  // Blocks that belong to built-in generated patterns stay: they outlive every song, and a
+  // block handed to the next song would overwrite the built-in pattern's sound.
+  std::array<bool, kGeneratorBlocks> keepDrox{}, keepSwoon{};
+  for (const TSampleSlot& t : p.slots.slot) {
+    if (!t.inUse || !t.isInternal || t.generatorSlot < 0 || t.generatorSlot >= kGeneratorBlocks)
+      continue;
+    if (t.kind == skDroxPattern) keepDrox[size_t(t.generatorSlot)] = true;
+    if (t.kind == skSwoonPattern) keepSwoon[size_t(t.generatorSlot)] = true;
+  }
+  for (size_t i = 0; i < kGeneratorBlocks; ++i) {
+    if (!keepDrox[i]) DroxDefaultPattern((*p.drox)[i]);
+    if (!keepSwoon[i]) SwoonDefaultPattern((*p.swoon)[i]);
+  }
   for (int i = 0; i < kSlots; ++i)
     if (!p.slots[i].isInternal) ClearSlot(p.slots, i);
 }

@@ -14,7 +14,8 @@ int LastUserSlot(const SampleSlots& s);
 int LastInternalSlot(const SampleSlots& s);
 /// Frees the slot's audio and plug-in document and resets it to a free slot.
 void ClearSlot(SampleSlots& s, int i);
-/// New-song clean-up: every generator block back to its defaults, every non-internal slot cleared.
+/// New-song clean-up: every generator block not owned by a built-in sample back to its defaults,
+/// every non-internal slot cleared.
 void ClearUserSlots(Project& p);
 
 }  // namespace vortel
