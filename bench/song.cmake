@@ -1,0 +1,1 @@
+vortel_bench(vortel_bench_song SOURCES song_file.cpp DEPS vortel_song)
