@@ -112,6 +112,15 @@ bool SafeFileWriter::write(const void* src, size_t n) {
   return true;
 }
 
+bool SafeFileWriter::writeAt(uint64_t offset, const void* src, size_t n) {
+  if (!f_ || failed_ || offset + n > written_) return false;
+  if (std::fflush(f_) != 0 || ::pwrite(::fileno(f_), src, n, off_t(offset)) != ssize_t(n)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 bool SafeFileWriter::fill(uint8_t b, size_t n) {
   char buf[256];
   std::memset(buf, b, sizeof buf);

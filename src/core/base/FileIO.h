@@ -71,6 +71,9 @@ class SafeFileWriter {
   bool writeLE(T v) {
     return write(&v, sizeof v);
   }
+  /// Overwrites n bytes at `offset` (inside what was written) without moving the end, e.g. to
+  /// fill in a header once the size of the data is known.
+  bool writeAt(uint64_t offset, const void* src, size_t n);
   /// Writes n copies of byte b.
   bool fill(uint8_t b, size_t n);
   uint64_t written() const { return written_; }

@@ -1,0 +1,2 @@
+# DRoX and SWooN renders as seconds of audio per CPU second, and the prerender of 400 patterns.
+vortel_bench(vortel_generators_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/generators.cpp DEPS vortel_generators)

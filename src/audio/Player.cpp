@@ -1,0 +1,155 @@
+#include "audio/Player.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace vortel {
+
+Player::Player(Session& session) : session_(session) {
+  std::lock_guard lock(session_.engineLock());
+  session_.sequencer().setObserver(this);
+  // The audio thread never allocates: patterns it is about to reach are allocated by service().
+  session_.sequencer().setAllocateAbsentPatterns(false);
+}
+
+Player::~Player() {
+  stop();
+  if (output_) output_->setBlockRequest(nullptr, nullptr);
+  std::lock_guard lock(session_.engineLock());
+  session_.sequencer().setObserver(nullptr);
+  session_.sequencer().setAllocateAbsentPatterns(true);
+}
+
+void Player::setOutput(AudioOutput* output) {
+  stop();
+  if (output_) output_->setBlockRequest(nullptr, nullptr);
+  output_ = output;
+  if (output_) output_->setBlockRequest(&Player::blockRequest, this);
+}
+
+AudioDevice::OpenResult Player::openOutput(int device, int blockBytes, std::string& message) {
+  device_ = device;
+  blockBytes_ = std::min(blockBytes, kBlockBufferBytes);
+  released_ = false;
+  if (!output_) {
+    message = kNoDeviceMessage;
+    return AudioDevice::OpenResult::NoDevice;
+  }
+  return output_->open(device_, blockBytes_, message);
+}
+
+int Player::blockFrames() const { return output_ ? output_->blockBytes() / 4 : 0; }
+
+Status Player::play() {
+  stop();
+  if (!output_ || !output_->isOpen()) return Status::error(kNoDeviceMessage);
+  allocateAhead();
+  {
+    std::lock_guard lock(session_.engineLock());
+    Sequencer& seq = session_.sequencer();
+    seq.clearStopFlag();
+    seq.clearDelays();
+    seq.startPlayback(session_.editPattern());
+  }
+  songEnded_.store(false, std::memory_order_release);
+  std::fill(block_.begin(), block_.end(), int16_t(0));
+  const int bytes = output_->blockBytes();
+  // Prime the output: the block queue is given the silent block twice; the double buffer takes
+  // the first block request at once (the silent block goes out, the first block is rendered).
+  playing_.store(true, std::memory_order_release);
+  if (output_->type() == OutputType::Alsa) {
+    output_->write(block_.data(), bytes);
+    output_->write(block_.data(), bytes);
+  } else {
+    onBlockRequest();
+  }
+  std::string error;
+  if (!output_->start(error)) {
+    playing_.store(false, std::memory_order_release);
+    output_->stop();
+    return Status::error(error);
+  }
+  return Status::success();
+}
+
+void Player::stop() {
+  playing_.store(false, std::memory_order_release);
+  if (output_) output_->stop();
+  std::lock_guard lock(session_.engineLock());
+  session_.sequencer().clearStopFlag();
+}
+
+void Player::blockRequest(void* self) { static_cast<Player*>(self)->onBlockRequest(); }
+
+void Player::onBlockRequest() noexcept {
+  try {
+    const int frames = blockFrames();
+    const int bytes = frames * 4;
+    if (PreviewSource* preview = preview_.load(std::memory_order_acquire)) {
+      output_->write(block_.data(), bytes);
+      preview->previewFill(block_.data(), frames);
+      return;
+    }
+    if (!playing_.load(std::memory_order_acquire)) return;
+    Sequencer& seq = session_.sequencer();
+    if (seq.stopFlag()) {
+      // The song is over: nothing more is queued; the UI thread stops the output.
+      songEnded_.store(true, std::memory_order_release);
+      return;
+    }
+    output_->write(block_.data(), bytes);
+    std::unique_lock lock(session_.engineLock(), std::defer_lock);
+    if (lock.try_lock_for(kLockBudget)) {
+      seq.renderBlock(block_.data(), frames);
+      rendered_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      std::fill(block_.begin(), block_.begin() + frames * 2, int16_t(0));
+      missed_.fetch_add(1, std::memory_order_relaxed);
+    }
+  } catch (...) {
+    std::fill(block_.begin(), block_.end(), int16_t(0));
+  }
+}
+
+void Player::onSequencerEvent(const SequencerEvent& event) noexcept { events_.push(event); }
+
+void Player::allocateAhead() {
+  Project& p = session_.project();
+  int need;
+  {
+    std::lock_guard lock(session_.engineLock());
+    need = session_.sequencer().patternNeedingAllocation();
+  }
+  if (need < 0) return;
+  // The pattern table is only changed on this thread, so it can be read without the lock; the
+  // new patterns are built off the lock and put in under it.
+  const int last = std::min(need + 16, kMaxPatterns - 1);
+  std::vector<std::pair<int, std::unique_ptr<TPattern>>> fresh;
+  for (int i = 0; i <= last; ++i) {
+    if (p.song.patterns[size_t(i)]) continue;
+    auto pat = std::make_unique<TPattern>();
+    p.initialisePattern(*pat);
+    fresh.emplace_back(i, std::move(pat));
+  }
+  std::lock_guard lock(session_.engineLock());
+  for (auto& [i, pat] : fresh) p.song.patterns[size_t(i)] = std::move(pat);
+}
+
+bool Player::service(SequencerEvent& event) {
+  if (playing()) allocateAhead();
+  return events_.pop(event);
+}
+
+void Player::applicationDeactivated() {
+  if (playing() || preview_.load() || !output_ || !output_->isOpen()) return;
+  output_->close();
+  released_ = true;
+}
+
+AudioDevice::OpenResult Player::applicationActivated(std::string& message) {
+  if (!released_ || !output_) return AudioDevice::OpenResult::Opened;
+  return openOutput(device_, blockBytes_, message);
+}
+
+}  // namespace vortel

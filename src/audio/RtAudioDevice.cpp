@@ -1,0 +1,222 @@
+#include <alsa/asoundlib.h>
+#include <rtaudio/RtAudio.h>
+
+#include <atomic>
+#include <iostream>
+#include <sstream>
+
+#include "audio/AudioDevice.h"
+#include "audio/AudioOutput.h"
+
+namespace vortel {
+
+const char* const kPrimaryDeviceName = "Recommended (primary) sound device";
+const char* const kDeviceBusyQuestion =
+    "The Playback Device is currently claimed by another application.\r\nPlease close it and click "
+    "\"Retry\" to retry or \"Ignore\" to push your luck...";
+const char* const kNoDeviceMessage = "Error : no valid sound playback device was opened or selected...";
+
+const char* outputTypeName(OutputType t) {
+  switch (t) {
+    case OutputType::Pulse: return "PulseAudio";
+    case OutputType::Alsa: return "ALSA";
+    case OutputType::Jack: return "JACK";
+  }
+  return "?";
+}
+
+namespace {
+
+RtAudio::Api apiOf(OutputType t) {
+  switch (t) {
+    case OutputType::Pulse: return RtAudio::LINUX_PULSE;
+    case OutputType::Alsa: return RtAudio::LINUX_ALSA;
+    case OutputType::Jack: return RtAudio::UNIX_JACK;
+  }
+  return RtAudio::UNSPECIFIED;
+}
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// RtAudio's back-ends print probing noise to std::cerr; keep it off the user's terminal.
+class CerrParked {
+ public:
+  CerrParked() : old_(std::cerr.rdbuf(sink_.rdbuf())) {}
+  ~CerrParked() { std::cerr.rdbuf(old_); }
+
+ private:
+  std::ostringstream sink_;
+  std::streambuf* old_;
+};
+
+bool looksBusy(const std::string& text) {
+  return text.find("busy") != std::string::npos || text.find("Busy") != std::string::npos ||
+         text.find("in use") != std::string::npos;
+}
+
+class RtDevice final : public AudioDevice {
+ public:
+  explicit RtDevice(OutputType type) : type_(type) {
+    snd_lib_error_set_handler(quietAlsa);
+    CerrParked parked;
+    rt_ = std::make_unique<RtAudio>(apiOf(type));
+    rt_->showWarnings(false);
+  }
+  ~RtDevice() override { close(); }
+
+  std::vector<std::string> devices() override {
+    std::vector<std::string> names{kPrimaryDeviceName};
+    for (unsigned id : outputIds()) names.push_back(info(id).name);
+    return names;
+  }
+
+  OpenResult open(int device, int frames, int buffers, Pull pull, void* user, std::string& error) override {
+    close();
+    pull_ = pull;
+    user_ = user;
+    CerrParked parked;
+    try {
+      const std::vector<unsigned> ids = outputIds();
+      RtAudio::StreamOptions options;
+      options.numberOfBuffers = unsigned(buffers);
+      options.streamName = "Vortel";
+      RtAudio::StreamParameters out;
+      out.nChannels = 2;
+      if (device <= 0 || device > int(ids.size())) {
+        if (type_ == OutputType::Alsa) {
+          options.flags |= RTAUDIO_ALSA_USE_DEFAULT;  // ALSA "default", routed by the system
+          out.deviceId = ids.empty() ? 0 : ids.front();
+        } else {
+          if (ids.empty()) return fail(OpenResult::NoDevice, kNoDeviceMessage, error);
+          out.deviceId = rt_->getDefaultOutputDevice();
+          if (info(out.deviceId).outputChannels < 2) out.deviceId = ids.front();
+        }
+      } else {
+        out.deviceId = ids[size_t(device - 1)];
+      }
+      if (type_ != OutputType::Alsa && rt_->getDeviceCount() == 0)
+        return fail(OpenResult::NoDevice, kNoDeviceMessage, error);
+      unsigned granted = unsigned(frames);
+      rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options);
+      granted_ = int(granted);
+      return OpenResult::Opened;
+    } catch (const RtAudioError& e) {
+      const std::string text = e.getMessage();
+      if (looksBusy(text)) return fail(OpenResult::Busy, kDeviceBusyQuestion, error);
+      if (e.getType() == RtAudioError::NO_DEVICES_FOUND || e.getType() == RtAudioError::INVALID_USE ||
+          e.getType() == RtAudioError::INVALID_DEVICE)
+        return fail(OpenResult::NoDevice, std::string(kNoDeviceMessage) + " (" + text + ")", error);
+      return fail(OpenResult::Failed, text, error);
+    }
+  }
+
+  int grantedFrames() const override { return granted_; }
+
+  long latencyFrames() const override {
+    try {
+      return rt_->isStreamOpen() ? rt_->getStreamLatency() : 0;
+    } catch (const RtAudioError&) {
+      return 0;
+    }
+  }
+
+  bool start(std::string& error) override {
+    CerrParked parked;
+    try {
+      if (rt_->isStreamOpen() && !rt_->isStreamRunning()) rt_->startStream();
+      return true;
+    } catch (const RtAudioError& e) {
+      error = e.getMessage();
+      return false;
+    }
+  }
+
+  void stop() override {
+    CerrParked parked;
+    try {
+      if (rt_->isStreamOpen() && rt_->isStreamRunning()) rt_->stopStream();
+    } catch (const RtAudioError&) {
+    }
+  }
+
+  void close() override {
+    CerrParked parked;
+    try {
+      if (rt_->isStreamOpen()) {
+        if (rt_->isStreamRunning()) rt_->stopStream();
+        rt_->closeStream();
+      }
+    } catch (const RtAudioError&) {
+    }
+  }
+
+  bool isOpen() const override { return rt_->isStreamOpen(); }
+  bool isRunning() const override { return rt_->isStreamRunning(); }
+  uint64_t underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+
+ private:
+  static int callback(void* out, void*, unsigned frames, double, RtAudioStreamStatus status, void* user) {
+    auto* self = static_cast<RtDevice*>(user);
+    if (status & RTAUDIO_OUTPUT_UNDERFLOW) self->underflows_.fetch_add(1, std::memory_order_relaxed);
+    self->pull_(static_cast<int16_t*>(out), int(frames), self->user_);
+    return 0;
+  }
+
+  static OpenResult fail(OpenResult r, const std::string& text, std::string& error) {
+    error = text;
+    return r;
+  }
+
+  RtAudio::DeviceInfo info(unsigned id) {
+    try {
+      return rt_->getDeviceInfo(id);
+    } catch (const RtAudioError&) {
+      return {};
+    }
+  }
+
+  // Devices that can play stereo (PulseAudio also lists its monitors, which are inputs).
+  std::vector<unsigned> outputIds() {
+    CerrParked parked;
+    std::vector<unsigned> ids;
+    const unsigned n = rt_->getDeviceCount();
+    for (unsigned i = 0; i < n; ++i) {
+      const RtAudio::DeviceInfo d = info(i);
+      if (d.probed && d.outputChannels >= 2) ids.push_back(i);
+    }
+    return ids;
+  }
+
+  OutputType type_;
+  std::unique_ptr<RtAudio> rt_;
+  Pull pull_ = nullptr;
+  void* user_ = nullptr;
+  int granted_ = 0;
+  std::atomic<uint64_t> underflows_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> makeRtAudioDevice(OutputType type) {
+  for (OutputType t : availableOutputTypes())
+    if (t == type) return std::make_unique<RtDevice>(type);
+  return nullptr;
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::create(OutputType type) {
+  auto device = makeRtAudioDevice(type);
+  if (!device) return nullptr;
+  return std::make_unique<AudioOutput>(type, std::move(device));
+}
+
+std::vector<OutputType> availableOutputTypes() {
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  std::vector<OutputType> types;
+  for (OutputType t : {OutputType::Pulse, OutputType::Alsa, OutputType::Jack})
+    for (RtAudio::Api a : apis)
+      if (a == apiOf(t)) types.push_back(t);
+  return types;
+}
+
+}  // namespace vortel

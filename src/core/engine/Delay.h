@@ -1,0 +1,50 @@
+#pragma once
+// Feedback delay line: a ring of 65537 cells holding unsaturated 32-bit sums.
+#include <array>
+#include <cstdint>
+
+#include "core/base/Numbers.h"
+
+namespace vortel {
+
+class TDelay {
+ public:
+  static constexpr int kCells = 65537;
+  static constexpr int kMaxLength = 65535;
+  static constexpr int kZeroStepsLength = 256;
+
+  TDelay() { Clear(); }
+
+  /// Length in frames of n sixteenths at `tempo`: round(661500 / tempo x n), 256 for n <= 0,
+  /// capped at 65535 and at least 1. A tempo below 1 counts as 1.
+  static int32_t lengthFor(int tempo, int sixteenths);
+
+  /// Sets length and feedback; the current index stays where it is.
+  /// Thread: whoever owns the line. Allocates: no.
+  void Setup(int tempo, int sixteenths, double feedback);
+
+  /// Returns the cell at the index (the input of `length` frames ago, with feedback) and stores
+  /// round(y x feedback + x) there. Allocates: no.
+  int32_t Process(int32_t x) {
+    const int32_t y = cells_[index_];
+    cells_[index_] = int32_t(roundHalfEven(double(y) * feedback_ + double(x)));
+    ++index_;  // 16-bit: an index above a shortened length wraps at 65536
+    if (index_ == end_) index_ = 0;
+    return y;
+  }
+
+  /// All cells 0; length, feedback and index unchanged.
+  void Clear() { cells_.fill(0); }
+
+  int32_t length() const { return end_; }
+  double feedback() const { return feedback_; }
+  uint16_t index() const { return index_; }
+
+ private:
+  std::array<int32_t, kCells> cells_;
+  double feedback_ = 0.0;
+  uint16_t index_ = 0;
+  int32_t end_ = kZeroStepsLength;
+};
+
+}  // namespace vortel

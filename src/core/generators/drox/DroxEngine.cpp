@@ -1,0 +1,190 @@
+#include "core/generators/drox/DroxEngine.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/base/Numbers.h"
+#include "core/engine/EngineMath.h"
+#include "core/generators/GeneratorTiming.h"
+
+namespace vortel {
+
+TDroxEngine::TDroxEngine() : pattern_(&defaultPattern_), curves_(&OverdriveTable()) {
+  DroxDefaultPattern(defaultPattern_);
+  DroxComputeStepLengths();
+  // The line the engine starts with, until a render or preview sets it up from a pattern.
+  delay_.Setup(120, 3, 0.5);
+}
+
+TDroxEngine::TDroxEngine(const SampleSlots& slots) : TDroxEngine() { source_ = PatchSource(slots); }
+
+void TDroxEngine::freshDelay() {
+  // A new line also starts writing at cell 0: a render must not depend on where an earlier,
+  // longer line left its index.
+  std::destroy_at(&delay_);
+  std::construct_at(&delay_);
+}
+
+void TDroxEngine::DroxComputeStepLengths() {
+  const TDroxPattern& p = *pattern_;
+  const int32_t tempo = generatorTempo(p.Tempo);
+  const int32_t shuffle = generatorShuffle(p.Shuffle);
+  // A 32nd note at 44100 Hz, made even so that a sixteenth splits into two equal halves.
+  base_ = evenRound(kFramesPerMinute / double(4 * tempo) / 2.0);
+  length_ = kDroxSteps * base_;
+  // Shuffle lengthens the first sixteenth of each pair of sixteenths and shortens the second;
+  // both 32nd steps of a sixteenth get half of it. Rounding halves to even keeps the sum at
+  // exactly 32 x base (long and short are both odd or both even).
+  const int32_t pair = 2 * base_;
+  const int32_t longer = int32_t(roundHalfEven(double(pair * shuffle) / 100.0 + double(pair)));
+  const int32_t shorter = 2 * pair - longer;
+  const int32_t longStep = int32_t(roundHalfEven(double(longer) / 2.0));
+  const int32_t shortStep = int32_t(roundHalfEven(double(shorter) / 2.0));
+  for (int k = 0; k < kDroxSteps / 2; ++k) {
+    const int32_t n = (k % 2 == 0) ? longStep : shortStep;
+    DroxStepLengths_[size_t(2 * k)] = n;
+    DroxStepLengths_[size_t(2 * k + 1)] = n;
+  }
+  DroxSetupDelay();
+}
+
+void TDroxEngine::DroxSetupDelay() {
+  const TDroxPattern& p = *pattern_;
+  delay_.Setup(generatorTempo(p.Tempo), int(uint16_t(p.DelaySteps)), p.DelayFeedback);
+}
+
+void TDroxEngine::DroxResetVoices() {
+  for (TDroxVoice& v : voices_) v = TDroxVoice{};
+  step_ = 0;
+  samplesLeft_ = DroxStepLengths_[0];
+  DroxTriggerStep();
+}
+
+void TDroxEngine::DroxTriggerStep() {
+  const TDroxPattern& p = *pattern_;
+  sendFactor_ = clampFactor(double(p.DelaySend) / 100.0);
+  sinceStepStart_ = 0;
+  const int step = step_;
+  const int next = (step + 1) % kDroxSteps;
+  // A voice retriggered on the next step fades out over the last 64 frames of this one, so
+  // that the restart does not click.
+  const int32_t chokeAt = DroxStepLengths_[size_t(step)] - kDroxChokeFrames;
+  for (int t = 0; t < kDroxTracks; ++t) {
+    const TDroxTrack& track = p.Tracks[t];
+    const PatchAudio audio = source_.audio(track.Sample);
+    if (audio.data == nullptr) continue;  // no sample, a damaged index, or nothing to play
+    TDroxVoice& v = voices_[size_t(t)];
+    const bool nextHits = track.Steps[next] >= 0;
+    const int32_t velocity = track.Steps[step];
+    if (velocity < 0) {
+      // No hit: a sounding voice keeps sounding, unless the next step restarts it.
+      if (nextHits) v.choke = chokeAt;
+      continue;
+    }
+    v.increment = track.Pitch[step] * (double(audio.rate) / 44100.0);
+    v.active = true;
+    v.position = 0.0;
+    v.endIndex = audio.length - 2;
+    v.fade = 1;
+    v.choke = nextHits ? chokeAt : 9999999;
+    v.source = audio.data;
+    v.distort = track.Distort != 0;
+    v.gain = clampFactor(double(track.Volume) / 50.0 * (double(velocity) / 100.0));
+  }
+}
+
+int16_t TDroxEngine::DroxNextSample() {
+  ++sinceStepStart_;
+  const int drive = std::min(int(pattern_->Distortion), kMaxDrive);
+  const OverdriveCurve* curve = drive > 0 ? &(*curves_)[size_t(drive)] : nullptr;
+  int64_t sum = 0;
+  for (TDroxVoice& v : voices_) {
+    if (!v.active) continue;
+    const long i = roundHalfEven(v.position);
+    // One unsigned compare also stops a voice whose position went negative or was lost
+    // (a damaged pitch): nothing is ever read outside the sample.
+    if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) {
+      v.active = false;
+      continue;
+    }
+    v.position += v.increment;
+    int32_t s = v.source[i];
+    if (curve != nullptr && v.distort) s = overdriveWith(*curve, s);
+    int32_t out = int32_t(double(s) * v.gain);
+    if (sinceStepStart_ >= v.choke || v.fade > 1) {
+      if (v.fade == 1) {
+        v.fade = 2;  // the first frame of the fade passes unchanged
+      } else if (v.fade < 64) {
+        ++v.fade;  // 61/64 down to 0/64
+        out = fadeValue(out, v.fade);
+      } else {
+        v.active = false;
+        v.fade = 1;
+        continue;
+      }
+    }
+    sum += out;
+  }
+  const long send = roundHalfEven(double(sum) * sendFactor_);
+  sum += delay_.Process(int32_t(send));
+  sum /= 3;  // headroom for eight voices; truncates toward zero
+  if (--samplesLeft_ <= 0) {
+    step_ = (step_ + 1) % kDroxSteps;
+    samplesLeft_ = DroxStepLengths_[size_t(step_)];
+    DroxTriggerStep();
+  }
+  return ClipSample(long(sum));
+}
+
+std::vector<int16_t> TDroxEngine::RenderDroxPattern() {
+  freshDelay();
+  DroxComputeStepLengths();  // also sets the delay up from the pattern
+  DroxResetVoices();
+  const int32_t n = length_;
+  for (int32_t i = 0; i < n; ++i) DroxNextSample();
+  std::vector<int16_t> data(static_cast<size_t>(n));
+  for (int16_t& s : data) s = DroxNextSample();
+  NormalizeSamples(data.data(), data.size());
+  return data;
+}
+
+void TDroxEngine::RenderDroxPattern(std::vector<int16_t>& data, int32_t& length) {
+  // The old audio is dropped only once the new one is complete: a track may name the very slot
+  // being rendered into, and then hears its previous audio.
+  std::vector<int16_t> fresh = RenderDroxPattern();
+  length = int32_t(fresh.size());
+  data.swap(fresh);
+}
+
+void TDroxEngine::DroxStartPreview() {
+  freshDelay();
+  DroxComputeStepLengths();
+  DroxResetVoices();
+}
+
+void TDroxEngine::DroxPreviewFill(int16_t* interleavedStereo, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    const int16_t s = DroxNextSample();
+    interleavedStereo[2 * f] = s;
+    interleavedStereo[2 * f + 1] = s;
+  }
+}
+
+void TDroxEngine::DroxApplyTrackVolume(int track) {
+  if (track < 0 || track >= kDroxTracks) return;
+  TDroxVoice& v = voices_[size_t(track)];
+  if (v.active) v.gain = clampFactor(double(pattern_->Tracks[track].Volume) / 50.0);
+}
+
+void TDroxEngine::DroxStopVoicesOf(SlotIndex k) {
+  const int16_t* audio = source_.audio(k).data;
+  for (int t = 0; t < kDroxTracks; ++t) {
+    TDroxVoice& v = voices_[size_t(t)];
+    if (pattern_->Tracks[t].Sample != k && (audio == nullptr || v.source != audio)) continue;
+    v.active = false;
+    v.position = 0.0;
+    v.source = nullptr;
+  }
+}
+
+}  // namespace vortel

@@ -1,0 +1,85 @@
+#include "core/session/Session.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/bank/SoundBank.h"
+#include "core/song/SongFile.h"
+
+namespace vortel {
+
+std::string ProgramFolder() {
+  if (const char* home = std::getenv("VORTEL_HOME"); home && *home) return home;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/vortel";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/vortel";
+}
+
+std::string DefaultBankPath() { return ProgramFolder() + "/internal.dat"; }
+
+Session::Session()
+    : project_(std::make_unique<Project>()), sequencer_(std::make_unique<Sequencer>(*project_)) {
+  newSong();
+}
+
+Session::~Session() = default;
+
+Status Session::loadBank(const std::string& path) {
+  std::lock_guard lock(engineLock_);
+  return LoadSoundBank(*project_, path);
+}
+
+void Session::resetEditingState() {
+  editPattern_ = 0;
+  Sequencer& s = *sequencer_;
+  s.setPlayPattern(0);
+  s.setNextPattern(0);
+  s.setCurrentTempo(project_->song.tempo);
+  s.clearDelays();
+  s.updateTiming();
+}
+
+void Session::newSong(const Project::Owner& owner) {
+  std::lock_guard lock(engineLock_);
+  project_->newSong(owner);
+  resetEditingState();
+}
+
+Status Session::openSong(const std::string& path, const Project::Owner& owner) {
+  std::lock_guard lock(engineLock_);
+  project_->newSong(owner);
+  project_->song.fileName = path;
+  const Status st = LoadSong(*project_, path);
+  resetEditingState();
+  project_->song.changed = false;
+  return st;
+}
+
+void Session::selectPattern(int pattern, bool playing) {
+  pattern = std::clamp(pattern, 0, kMaxPatterns - 1);
+  std::lock_guard lock(engineLock_);
+  editPattern_ = pattern;
+  sequencer_->setNextPattern(pattern);
+  if (!playing) sequencer_->setPlayPattern(pattern);
+}
+
+Status Session::saveSong(const std::string& path) {
+  std::lock_guard lock(engineLock_);
+  const Status st = SaveSong(*project_, path);
+  if (st.ok()) project_->song.fileName = path;
+  return st;
+}
+
+Status Session::renderPattern(int pattern, const std::string& path, const RenderOptions& options) {
+  std::lock_guard lock(engineLock_);
+  editPattern_ = pattern;
+  return RenderPatternToWav(*sequencer_, pattern, path, options);
+}
+
+Status Session::renderSong(const std::string& path, int bufferSetting, const RenderProgress& progress,
+                           const RenderOptions& options) {
+  std::lock_guard lock(engineLock_);
+  return RenderSongToWav(*sequencer_, path, BlockBytes(bufferSetting), progress, options);
+}
+
+}  // namespace vortel

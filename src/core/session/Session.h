@@ -1,0 +1,67 @@
+#pragma once
+// The song being worked on and the operations the desktop program and the command-line tools
+// share: open, save, render. Owns the project, the sequencer and the engine lock.
+//
+// Thread: UI. The engine lock serialises rendering (audio thread) with every change of song or
+// sequencer state made here.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/base/Status.h"
+#include "core/engine/Sequencer.h"
+#include "core/render/OfflineRender.h"
+#include "core/song/Song.h"
+
+namespace vortel {
+
+/// Where the program keeps its own files (internal.dat, presets, Songs, ...):
+/// $VORTEL_HOME, else $XDG_DATA_HOME/vortel, else ~/.local/share/vortel.
+std::string ProgramFolder();
+/// ProgramFolder() + "/internal.dat".
+std::string DefaultBankPath();
+
+class Session {
+ public:
+  Session();
+  ~Session();
+
+  Project& project() { return *project_; }
+  Sequencer& sequencer() { return *sequencer_; }
+  /// Held by the audio thread while it renders a block and by the UI thread while it writes
+  /// song or sequencer state.
+  std::timed_mutex& engineLock() { return engineLock_; }
+
+  int editPattern() const { return editPattern_; }
+  /// The grid column clicked: the edit pattern, and while stopped also the play and next
+  /// pattern; while playing it becomes the next pattern.
+  void selectPattern(int pattern, bool playing);
+
+  /// Reads a sound bank into the free slots as built-in samples (start-up).
+  Status loadBank(const std::string& path);
+
+  /// "New song": a reset song, edit/play/next pattern 0, timing from the song tempo, delay lines
+  /// cleared, changed flag clear.
+  void newSong(const Project::Owner& owner = {});
+  /// "Open song": a new song, then the file read into it; the editing state as after New song.
+  /// On an open failure the song stays new and empty.
+  Status openSong(const std::string& path, const Project::Owner& owner = {});
+  /// Compacts and writes the song; success clears the changed flag and names the song after it.
+  Status saveSong(const std::string& path);
+
+  /// "Render pattern" for edit pattern `pattern` (the grid column clicked while stopped).
+  Status renderPattern(int pattern, const std::string& path, const RenderOptions& options = {});
+  /// "Render/export song" without export plug-in, with block bytes from the buffer setting 1..4.
+  Status renderSong(const std::string& path, int bufferSetting, const RenderProgress& progress = {},
+                    const RenderOptions& options = {});
+
+ private:
+  void resetEditingState();
+
+  std::unique_ptr<Project> project_;
+  std::unique_ptr<Sequencer> sequencer_;
+  std::timed_mutex engineLock_;
+  int editPattern_ = 0;
+};
+
+}  // namespace vortel

@@ -1,0 +1,74 @@
+// Checks that a capture of the sound server (raw s16le stereo) holds exactly the frames of a
+// rendered WAV-file: the offset is found from the first sounding frame of each, then every frame
+// from there to the render's last sounding frame must be equal.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+long firstSounding(const std::vector<short>& f) {
+  for (size_t i = 0; i + 1 < f.size(); i += 2)
+    if (f[i] || f[i + 1]) return long(i / 2);
+  return -1;
+}
+
+long lastSounding(const std::vector<short>& f) {
+  for (size_t i = f.size(); i >= 2; i -= 2)
+    if (f[i - 2] || f[i - 1]) return long(i / 2 - 1);
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: compare_capture CAPTURE.raw RENDER.wav\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<short> cap(bytes.size() / 2);
+  std::copy_n(reinterpret_cast<const short*>(bytes.data()), cap.size(), cap.data());
+  SF_INFO info{};
+  SNDFILE* f = sf_open(argv[2], SFM_READ, &info);
+  if (!f || info.channels != 2) {
+    std::fprintf(stderr, "cannot read %s as a stereo WAV\n", argv[2]);
+    return 2;
+  }
+  std::vector<short> ren(size_t(info.frames) * 2);
+  sf_read_short(f, ren.data(), sf_count_t(ren.size()));
+  sf_close(f);
+
+  const long r0 = firstSounding(ren), r1 = lastSounding(ren), c0 = firstSounding(cap);
+  if (r0 < 0) {
+    std::fprintf(stderr, "the render is silent\n");
+    return 1;
+  }
+  if (c0 < 0) {
+    std::fprintf(stderr, "the capture is silent (%zu frames)\n", cap.size() / 2);
+    return 1;
+  }
+  const long offset = c0 - r0;
+  if (offset < 0 || size_t(offset + r1 + 1) * 2 > cap.size()) {
+    std::fprintf(stderr, "the capture (%zu frames, sound from %ld) does not hold the render (%ld..%ld)\n",
+                 cap.size() / 2, c0, r0, r1);
+    return 1;
+  }
+  long mismatches = 0, first = -1;
+  for (long i = r0; i <= r1; ++i)
+    for (int c = 0; c < 2; ++c)
+      if (ren[size_t(i) * 2 + c] != cap[size_t(i + offset) * 2 + c]) {
+        if (first < 0) first = i;
+        ++mismatches;
+      }
+  std::printf("capture offset %ld frames (%.1f ms), %ld sounding frames compared, %ld differ", offset,
+              offset * 1000.0 / 44100, r1 - r0 + 1, mismatches);
+  if (first >= 0) std::printf(" (first at render frame %ld)", first);
+  std::printf("\n");
+  return mismatches ? 1 : 0;
+}
