@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace vortel {
 
@@ -80,6 +81,17 @@ void Player::stop() {
   session_.sequencer().clearStopFlag();
 }
 
+bool Player::tryLockFor(std::mutex& m, std::chrono::microseconds budget) noexcept {
+  // Polled rather than a timed lock: the wait stays bounded without a kernel timed wait, and
+  // every acquisition is a plain mutex lock that the thread checkers understand.
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (!m.try_lock()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return true;
+}
+
 void Player::blockRequest(void* self) { static_cast<Player*>(self)->onBlockRequest(); }
 
 void Player::onBlockRequest() noexcept {
@@ -94,13 +106,14 @@ void Player::onBlockRequest() noexcept {
     if (!playing_.load(std::memory_order_acquire)) return;
     Sequencer& seq = session_.sequencer();
     if (seq.stopFlag()) {
-      // The song is over: nothing more is queued; the UI thread stops the output.
-      songEnded_.store(true, std::memory_order_release);
+      // The song is over: the block rendered last still goes out (it ends the delay tail exactly
+      // as a render to file does), then nothing more is queued and the UI thread stops.
+      if (!songEnded_.exchange(true, std::memory_order_acq_rel)) output_->write(block_.data(), bytes);
       return;
     }
     output_->write(block_.data(), bytes);
-    std::unique_lock lock(session_.engineLock(), std::defer_lock);
-    if (lock.try_lock_for(kLockBudget)) {
+    if (tryLockFor(session_.engineLock(), kLockBudget)) {
+      std::lock_guard lock(session_.engineLock(), std::adopt_lock);
       seq.renderBlock(block_.data(), frames);
       rendered_.fetch_add(1, std::memory_order_relaxed);
     } else {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "audio/AudioOutput.h"
@@ -72,6 +73,7 @@ class Player final : private SequencerObserver {
   bool songEnded() const { return songEnded_.load(std::memory_order_acquire); }
 
  private:
+  static bool tryLockFor(std::mutex& m, std::chrono::microseconds budget) noexcept;
   static void blockRequest(void* self);
   void onBlockRequest() noexcept;
   void onSequencerEvent(const SequencerEvent& event) noexcept override;

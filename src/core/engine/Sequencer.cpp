@@ -20,6 +20,7 @@ const TSampleSlot* usableSlot(const Project& project, SlotIndex index) {
 }  // namespace
 
 Sequencer::Sequencer(Project& project) : project_(project), curves_(OverdriveTable()) {
+  setBlockKernel(BlockKernelChoice::Automatic);
   project_.initialisePattern(empty_);
   tempo_ = clampTempo(project_.song.tempo);
   master_ = double(project_.song.masterVolume) / 100.0;

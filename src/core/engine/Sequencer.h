@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/engine/BlockKernel.h"
 #include "core/engine/Delay.h"
 #include "core/engine/Overdrive.h"
 #include "core/engine/PairMixer.h"
@@ -50,6 +51,10 @@ class SequencerObserver {
 /// Pattern index that stands for "beyond the table": the silent pattern after slot 1023,
 /// reached only when a song ending at 1023 plays its delay tail.
 constexpr int kPastLastPattern = kMaxPatterns;
+
+/// Which block kernel renderBlock uses. Every choice gives the same frames; the baseline one
+/// runs on any x86-64 processor, the AVX2 one only where the processor has AVX2.
+enum class BlockKernelChoice { Automatic, Baseline };
 
 class Sequencer {
  public:
@@ -135,6 +140,10 @@ class Sequencer {
   /// `frames` frames, left then right, exactly as that many renderFrame() calls would give.
   void renderBlock(int16_t* interleavedStereo, int frames);
 
+  /// Automatic (the default) takes AVX2 where the processor has it. For tests and benchmarks.
+  void setBlockKernel(BlockKernelChoice choice);
+  bool blockKernelIsAvx2() const { return kernelIsAvx2_; }
+
   // ---- Read-outs. Thread: any.
 
   int playPattern() const { return outPlay_.load(std::memory_order_relaxed); }
@@ -186,8 +195,8 @@ class Sequencer {
 
   // Block renderer (BlockRenderer.cpp).
   int runLength(int framesLeft) const;
-  void renderRun(int frames, MixSums* sums);
-  void mixFrames(const MixSums* sums, int frames, int16_t* out);
+  void renderRun(int frames);
+  void mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out);
 
   Project& project_;
   const OverdriveCurves& curves_;
@@ -217,9 +226,11 @@ class Sequencer {
   std::atomic<int> outPlay_{0}, outStep_{0}, outRun_{0};
   std::atomic<bool> outStop_{false};
 
-  // Per-frame sums of a run, filled by renderRun (no allocation).
-  static constexpr int kMaxRun = 1024;
-  MixSums runSums_[kMaxRun];
+  // Block rendering: the kernel and the per-frame sums of a run (no allocation).
+  static constexpr int kMaxRun = blockkernel::kMaxFrames;
+  blockkernel::RunKernel kernel_ = blockkernel::renderRunSse2;
+  bool kernelIsAvx2_ = false;
+  blockkernel::FrameSums runSums_[kMaxRun];
 };
 
 }  // namespace vortel

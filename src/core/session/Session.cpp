@@ -55,6 +55,15 @@ Status Session::openSong(const std::string& path, const Project::Owner& owner) {
   return st;
 }
 
+void Session::replaceSlot(int slot, TSampleSlot replacement) {
+  if (slot < 0 || slot >= kSlots) return;
+  {
+    std::lock_guard lock(engineLock_);
+    std::swap(project_->slots[slot], replacement);
+  }
+  // `replacement` now holds the old sound and is freed here, outside the lock.
+}
+
 void Session::selectPattern(int pattern, bool playing) {
   pattern = std::clamp(pattern, 0, kMaxPatterns - 1);
   std::lock_guard lock(engineLock_);

@@ -30,12 +30,16 @@ class Session {
   Sequencer& sequencer() { return *sequencer_; }
   /// Held by the audio thread while it renders a block and by the UI thread while it writes
   /// song or sequencer state.
-  std::timed_mutex& engineLock() { return engineLock_; }
+  std::mutex& engineLock() { return engineLock_; }
 
   int editPattern() const { return editPattern_; }
   /// The grid column clicked: the edit pattern, and while stopped also the play and next
   /// pattern; while playing it becomes the next pattern.
   void selectPattern(int pattern, bool playing);
+
+  /// Puts a new sound into `slot` while the song may be playing: the slot is built by the caller
+  /// off the lock, swapped in under it, and the old audio freed after unlocking.
+  void replaceSlot(int slot, TSampleSlot replacement);
 
   /// Reads a sound bank into the free slots as built-in samples (start-up).
   Status loadBank(const std::string& path);
@@ -60,7 +64,7 @@ class Session {
 
   std::unique_ptr<Project> project_;
   std::unique_ptr<Sequencer> sequencer_;
-  std::timed_mutex engineLock_;
+  std::mutex engineLock_;
   int editPattern_ = 0;
 };
 

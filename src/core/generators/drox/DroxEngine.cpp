@@ -93,57 +93,119 @@ void TDroxEngine::DroxTriggerStep() {
   }
 }
 
-int16_t TDroxEngine::DroxNextSample() {
-  ++sinceStepStart_;
+namespace {
+
+/// One frame of a voice: the source frame at its rounded position, through the overdrive when
+/// the voice uses it, times the gain (truncated). False when the voice has reached its end
+/// index: one unsigned compare also stops a voice whose position went negative or was lost (a
+/// damaged pitch), so nothing is ever read outside the sample.
+inline bool voiceFrame(TDroxVoice& v, double& position, const OverdriveCurve* curve, int32_t& out) {
+  const long i = roundHalfEven(position);
+  if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
+  position += v.increment;
+  int32_t s = v.source[i];
+  if (curve != nullptr) s = overdriveWith(*curve, s);
+  out = int32_t(double(s) * v.gain);
+  return true;
+}
+
+/// Adds frames [from, to) of a voice that is not fading to `mix`. False when the voice ended.
+template <bool Drive>
+bool mixSteady(TDroxVoice& v, const OverdriveCurve* curve, int32_t* mix, int from, int to) {
+  double position = v.position;
+  bool sounding = true;
+  for (int k = from; k < to; ++k) {
+    int32_t out;
+    if (!voiceFrame(v, position, Drive ? curve : nullptr, out)) {
+      sounding = false;
+      break;
+    }
+    mix[k] += out;
+  }
+  v.position = position;
+  return sounding;
+}
+
+}  // namespace
+
+void TDroxEngine::mixRun(int16_t* out, int n) {
+  int32_t mix[kRun];
+  std::fill_n(mix, n, 0);
   const int drive = std::min(int(pattern_->Distortion), kMaxDrive);
   const OverdriveCurve* curve = drive > 0 ? &(*curves_)[size_t(drive)] : nullptr;
-  int64_t sum = 0;
+  // Frame k of the run is frame first + k of the step.
+  const int64_t first = int64_t(sinceStepStart_) + 1;
   for (TDroxVoice& v : voices_) {
     if (!v.active) continue;
-    const long i = roundHalfEven(v.position);
-    // One unsigned compare also stops a voice whose position went negative or was lost
-    // (a damaged pitch): nothing is ever read outside the sample.
-    if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) {
+    const OverdriveCurve* voiceCurve = v.distort ? curve : nullptr;
+    // Frames before the choke point need no fade bookkeeping.
+    const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
+    const bool sounding = voiceCurve != nullptr ? mixSteady<true>(v, voiceCurve, mix, 0, steady)
+                                                : mixSteady<false>(v, nullptr, mix, 0, steady);
+    if (!sounding) {
       v.active = false;
       continue;
     }
-    v.position += v.increment;
-    int32_t s = v.source[i];
-    if (curve != nullptr && v.distort) s = overdriveWith(*curve, s);
-    int32_t out = int32_t(double(s) * v.gain);
-    if (sinceStepStart_ >= v.choke || v.fade > 1) {
+    double position = v.position;
+    for (int k = steady; k < n; ++k) {
+      int32_t value;
+      if (!voiceFrame(v, position, voiceCurve, value)) {
+        v.active = false;
+        break;
+      }
+      // The fade: the first frame passes unchanged, then 61/64 down to 0/64, then silence.
       if (v.fade == 1) {
-        v.fade = 2;  // the first frame of the fade passes unchanged
+        v.fade = 2;
       } else if (v.fade < 64) {
-        ++v.fade;  // 61/64 down to 0/64
-        out = fadeValue(out, v.fade);
+        ++v.fade;
+        value = fadeValue(value, v.fade);
       } else {
         v.active = false;
         v.fade = 1;
-        continue;
+        break;
       }
+      mix[k] += value;
     }
-    sum += out;
+    v.position = position;
   }
-  const long send = roundHalfEven(double(sum) * sendFactor_);
-  sum += delay_.Process(int32_t(send));
-  sum /= 3;  // headroom for eight voices; truncates toward zero
-  if (--samplesLeft_ <= 0) {
+  for (int k = 0; k < n; ++k) {
+    int64_t sum = mix[k];
+    const long send = roundHalfEven(double(sum) * sendFactor_);
+    sum += delay_.Process(int32_t(send));
+    sum /= 3;  // headroom for eight voices; truncates toward zero
+    out[k] = ClipSample(long(sum));
+  }
+  sinceStepStart_ += n;
+  samplesLeft_ -= n;
+  if (samplesLeft_ <= 0) {
     step_ = (step_ + 1) % kDroxSteps;
     samplesLeft_ = DroxStepLengths_[size_t(step_)];
     DroxTriggerStep();
   }
-  return ClipSample(long(sum));
+}
+
+void TDroxEngine::DroxNextSamples(int16_t* out, int frames) {
+  while (frames > 0) {
+    const int n = std::min({frames, std::max(samplesLeft_, int32_t(1)), kRun});
+    mixRun(out, n);
+    out += n;
+    frames -= n;
+  }
+}
+
+int16_t TDroxEngine::DroxNextSample() {
+  int16_t s;
+  DroxNextSamples(&s, 1);
+  return s;
 }
 
 std::vector<int16_t> TDroxEngine::RenderDroxPattern() {
   freshDelay();
   DroxComputeStepLengths();  // also sets the delay up from the pattern
   DroxResetVoices();
-  const int32_t n = length_;
-  for (int32_t i = 0; i < n; ++i) DroxNextSample();
-  std::vector<int16_t> data(static_cast<size_t>(n));
-  for (int16_t& s : data) s = DroxNextSample();
+  std::vector<int16_t> data(static_cast<size_t>(length_));
+  DroxNextSamples(data.data(), length_);  // the pre-roll bar, thrown away
+  DroxNextSamples(data.data(), length_);
   NormalizeSamples(data.data(), data.size());
   return data;
 }
@@ -163,8 +225,11 @@ void TDroxEngine::DroxStartPreview() {
 }
 
 void TDroxEngine::DroxPreviewFill(int16_t* interleavedStereo, int frames) {
-  for (int f = 0; f < frames; ++f) {
-    const int16_t s = DroxNextSample();
+  // Mono into the front of the block, then spread from the back so nothing is overwritten
+  // before it is copied.
+  DroxNextSamples(interleavedStereo, frames);
+  for (int f = frames - 1; f >= 0; --f) {
+    const int16_t s = interleavedStereo[f];
     interleavedStereo[2 * f] = s;
     interleavedStereo[2 * f + 1] = s;
   }

@@ -154,64 +154,142 @@ void TSwoonEngine::SwoonTriggerStep() {
   }
 }
 
-int16_t TSwoonEngine::SwoonNextSample() {
-  ++sinceStepStart_;
-  const TSwoonPattern& p = *pattern_;
+namespace {
+
+/// What a run of frames shares for one voice.
+struct RunContext {
+  const OverdriveCurve* curve;  ///< the voice's overdrive, null for none
+  double rubberCurve;           ///< exponent of the slide curve
+  double detune;                ///< rate factor of the second layer
+  int32_t leftAtStart;          ///< frames left in the step at the run's first frame
+};
+
+/// The playing state of a voice kept in registers over a run.
+struct Cursor {
+  double position, layerPosition, increment, layerIncrement;
+};
+
+/// One frame of a voice at frame k of the run. False when the voice has reached its end index:
+/// one unsigned compare also stops a voice whose position went negative or was lost (a damaged
+/// curve or detune), so nothing is ever read outside the sample.
+template <bool Slide, bool Layer>
+inline bool voiceFrame(TSwoonVoice& v, Cursor& c, const RunContext& r, int k, int32_t& out) {
+  const long i = roundHalfEven(c.position);
+  if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
   // Slides move on every second frame: when the frames left in the step are odd.
-  const bool slideFrame = (samplesLeft_ & 1) != 0;
-  int64_t sum = 0;
-  for (int c = 0; c < kSwoonChannels; ++c) {
-    TSwoonVoice& v = voices_[size_t(c)];
-    if (!v.active) continue;
-    const long i = roundHalfEven(v.position);
-    // One unsigned compare also stops a voice whose position went negative or was lost
-    // (a damaged curve or detune): nothing is ever read outside the sample.
-    if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) {
-      v.active = false;
-      v.slide = false;
-      continue;
-    }
-    if (v.slide && slideFrame) {
-      v.slideProgress += v.slideRate;
-      const double shaped = v.slideUpdates < v.slideCurveCount
-                                ? v.slideCurve[v.slideUpdates]
-                                : std::pow(v.slideProgress, p.RubberCurve);
-      ++v.slideUpdates;
-      v.increment = shaped * v.slideRange + v.slideStart;
-      if (v.layer) v.layerIncrement = v.increment * p.Channels[c].Detune;
-    }
-    v.position += v.increment;
-    int32_t s = v.source[i];
-    if (v.layer) {
-      const long j = roundHalfEven(v.layerPosition);
-      if (static_cast<unsigned long>(j) < static_cast<unsigned long>(v.endIndex)) {
-        v.layerPosition += v.layerIncrement;
-        s = (s + v.source[j]) / 2;  // both layers at half level, truncating toward zero
-      }
-    }
-    if (v.distortion > 0) s = overdriveWith((*curves_)[size_t(v.distortion)], s);
-    int32_t out = int32_t(double(s) * v.gain);
-    if (sinceStepStart_ >= v.choke || v.fade > 1) {
-      if (v.fade < 64) {
-        ++v.fade;  // 62/64 down to 0/64
-        out = fadeValue(out, v.fade);
-      } else {
-        v.active = false;
-        v.fade = 1;
-        continue;
-      }
-    }
-    sum += out;
+  if (Slide && ((r.leftAtStart - k) & 1) != 0) {
+    v.slideProgress += v.slideRate;
+    const double shaped = v.slideUpdates < v.slideCurveCount ? v.slideCurve[v.slideUpdates]
+                                                             : std::pow(v.slideProgress, r.rubberCurve);
+    ++v.slideUpdates;
+    c.increment = shaped * v.slideRange + v.slideStart;
+    if (Layer) c.layerIncrement = c.increment * r.detune;
   }
-  const long send = roundHalfEven(double(sum) * sendFactor_);
-  sum += delay_.Process(int32_t(send));
-  sum /= 3;  // truncates toward zero
-  if (--samplesLeft_ <= 0) {
+  c.position += c.increment;
+  int32_t s = v.source[i];
+  if (Layer) {
+    const long j = roundHalfEven(c.layerPosition);
+    if (static_cast<unsigned long>(j) < static_cast<unsigned long>(v.endIndex)) {
+      c.layerPosition += c.layerIncrement;
+      s = (s + v.source[j]) / 2;  // both layers at half level, truncating toward zero
+    }
+  }
+  if (r.curve != nullptr) s = overdriveWith(*r.curve, s);
+  out = int32_t(double(s) * v.gain);
+  return true;
+}
+
+/// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice fades.
+template <bool Slide, bool Layer>
+void mixVoice(TSwoonVoice& v, const RunContext& r, int32_t* mix, int steady, int n) {
+  Cursor c{v.position, v.layerPosition, v.increment, v.layerIncrement};
+  bool ended = false;
+  int k = 0;
+  for (; k < steady; ++k) {
+    int32_t out;
+    if (!voiceFrame<Slide, Layer>(v, c, r, k, out)) {
+      ended = true;
+      break;
+    }
+    mix[k] += out;
+  }
+  for (; !ended && k < n; ++k) {
+    int32_t out;
+    if (!voiceFrame<Slide, Layer>(v, c, r, k, out)) {
+      ended = true;
+      break;
+    }
+    // The fade: 62/64 down to 0/64 over 63 frames, then silence.
+    if (v.fade >= 64) {
+      v.fade = 1;
+      v.active = false;
+      break;
+    }
+    ++v.fade;
+    mix[k] += fadeValue(out, v.fade);
+  }
+  if (ended) {
+    v.active = false;
+    v.slide = false;
+  }
+  v.position = c.position;
+  v.layerPosition = c.layerPosition;
+  v.increment = c.increment;
+  v.layerIncrement = c.layerIncrement;
+}
+
+}  // namespace
+
+void TSwoonEngine::mixRun(int16_t* out, int n) {
+  int32_t mix[kRun];
+  std::fill_n(mix, n, 0);
+  const TSwoonPattern& p = *pattern_;
+  // Frame k of the run is frame first + k of the step.
+  const int64_t first = int64_t(sinceStepStart_) + 1;
+  for (int ch = 0; ch < kSwoonChannels; ++ch) {
+    TSwoonVoice& v = voices_[size_t(ch)];
+    if (!v.active) continue;
+    const RunContext r{v.distortion > 0 ? &(*curves_)[size_t(v.distortion)] : nullptr, p.RubberCurve,
+                       p.Channels[ch].Detune, samplesLeft_};
+    // Frames before the choke point need no fade bookkeeping.
+    const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
+    if (v.slide) {
+      if (v.layer) mixVoice<true, true>(v, r, mix, steady, n);
+      else mixVoice<true, false>(v, r, mix, steady, n);
+    } else {
+      if (v.layer) mixVoice<false, true>(v, r, mix, steady, n);
+      else mixVoice<false, false>(v, r, mix, steady, n);
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    int64_t sum = mix[k];
+    const long send = roundHalfEven(double(sum) * sendFactor_);
+    sum += delay_.Process(int32_t(send));
+    sum /= 3;  // truncates toward zero
+    out[k] = ClipSample(long(sum));
+  }
+  sinceStepStart_ += n;
+  samplesLeft_ -= n;
+  if (samplesLeft_ <= 0) {
     step_ = (step_ + 1) % kSwoonSteps;
     samplesLeft_ = SwoonStepLengths_[size_t(step_)];
     SwoonTriggerStep();
   }
-  return ClipSample(long(sum));
+}
+
+void TSwoonEngine::SwoonNextSamples(int16_t* out, int frames) {
+  while (frames > 0) {
+    const int n = std::min({frames, std::max(samplesLeft_, int32_t(1)), kRun});
+    mixRun(out, n);
+    out += n;
+    frames -= n;
+  }
+}
+
+int16_t TSwoonEngine::SwoonNextSample() {
+  int16_t s;
+  SwoonNextSamples(&s, 1);
+  return s;
 }
 
 std::vector<int16_t> TSwoonEngine::RenderSwoonPattern() {
@@ -224,10 +302,9 @@ std::vector<int16_t> TSwoonEngine::RenderSwoonPattern() {
   slideTableSize_ = (longest + 1) / 2;
   tabulateSlides_ = true;
   SwoonResetVoices();
-  const int32_t n = length_;
-  for (int32_t i = 0; i < n; ++i) SwoonNextSample();
-  std::vector<int16_t> data(static_cast<size_t>(n));
-  for (int16_t& s : data) s = SwoonNextSample();
+  std::vector<int16_t> data(static_cast<size_t>(length_));
+  SwoonNextSamples(data.data(), length_);  // the pre-roll bar, thrown away
+  SwoonNextSamples(data.data(), length_);
   tabulateSlides_ = false;
   NormalizeSamples(data.data(), data.size());
   return data;
@@ -248,8 +325,11 @@ void TSwoonEngine::SwoonStartPreview() {
 }
 
 void TSwoonEngine::SwoonPreviewFill(int16_t* interleavedStereo, int frames) {
-  for (int f = 0; f < frames; ++f) {
-    const int16_t s = SwoonNextSample();
+  // Mono into the front of the block, then spread from the back so nothing is overwritten
+  // before it is copied.
+  SwoonNextSamples(interleavedStereo, frames);
+  for (int f = frames - 1; f >= 0; --f) {
+    const int16_t s = interleavedStereo[f];
     interleavedStereo[2 * f] = s;
     interleavedStereo[2 * f + 1] = s;
   }

@@ -82,6 +82,10 @@ class TSwoonEngine {
   /// The next output sample; advances time by one frame. Thread: audio or a renderer.
   /// Allocates: no.
   int16_t SwoonNextSample();
+  /// The next `frames` output samples, exactly as many SwoonNextSample calls would give them
+  /// (the pattern is read once per run of frames instead of once per frame).
+  /// Thread: audio or a renderer. Allocates: no.
+  void SwoonNextSamples(int16_t* out, int frames);
 
   /// Renders one bar into `data` (its old content is dropped once the new audio is complete)
   /// and sets `length` to 16 x base: a silent pre-roll bar, then the bar, normalised to 32767.
@@ -116,7 +120,13 @@ class TSwoonEngine {
     std::vector<double> values;  ///< entry k: (progress after k + 1 updates)^curve
   };
 
+  /// Frames mixed at once: a run never crosses a step boundary and is at most this long.
+  static constexpr int kRun = 512;
+
   void freshDelay();
+  /// Mixes the next n (1..kRun) frames, none past the end of the current step; triggers the
+  /// next step when the current one ends with them.
+  void mixRun(int16_t* out, int n);
   /// The precomputed curve for a slide over t frames, or null outside renders.
   const SlideTable* slideTable(int32_t t, double curve);
 

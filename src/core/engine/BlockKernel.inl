@@ -1,0 +1,289 @@
+// The block kernel, written once over an instruction-set traits class `Ops` (vectors of
+// Ops::kLanes doubles). Included by BlockKernelSse2.cpp and BlockKernelAvx2.cpp inside an
+// anonymous namespace, after each has defined its Ops.
+//
+// A unit is Ops::kLanes channels (one pair with SSE2, two with AVX2). Each frame reproduces
+// renderPair exactly:
+//   position += rate (negative -> 0); i = round(position); read when i < readable frames;
+//   drive; level (or gate fade); filter; pan; pair sums; rounded sends; ramp of the levels.
+// Roundings are done in the double domain: (x + 1.5 * 2^52) - 1.5 * 2^52 is the nearest
+// integer, halves to even (as lrint) for |x| < 2^51, which every value of the sound path stays
+// far below; sums of integers stay exact in doubles.
+
+constexpr double kRoundMagic = 6755399441055744.0;  // 1.5 * 2^52
+constexpr int kFadeSilentK = 0, kFadeOpenK = 1, kFadeLastK = 50;
+
+using V = Ops::V;
+constexpr int N = Ops::kLanes;
+constexpr int kUnits = blockkernel::kLanes / N;
+
+inline V roundV(V x) {
+  const V m = Ops::set1(kRoundMagic);
+  return Ops::sub(Ops::add(x, m), m);
+}
+/// mask ? a : b
+inline V selectV(V mask, V a, V b) { return Ops::bor(Ops::band(mask, a), Ops::bandnot(mask, b)); }
+
+struct Unit {
+  // Fixed for the run.
+  V rate, k, f, feedback, gainL, gainR, increment, send, on, filterOn, rampOn;
+  const int16_t* data[N];
+  const int16_t* drive[N];
+  double readLength[N];
+  bool laneOn[N];
+  bool allOn, anyOn, anyDrive, filterAny, filterAll, sendOn, rampMoves, rampAll;
+  // Changing rarely: gate fades.
+  V readable;  ///< readLength on lanes that play and whose fade is above 0, else 0
+  int32_t fade[N];
+  bool fading;
+};
+
+struct UnitState {
+  V position, level, b0, b1;
+};
+
+inline void setReadable(Unit& u) {
+  alignas(32) double r[N];
+  for (int i = 0; i < N; ++i) r[i] = u.laneOn[i] && u.fade[i] > kFadeSilentK ? u.readLength[i] : 0.0;
+  u.readable = Ops::load(r);
+}
+
+/// The per-frame ramp of the mixer levels (lanes of stepped pairs keep theirs).
+inline V rampLevels(const Unit& u, V level) {
+  const V lv = Ops::min(Ops::max(Ops::add(level, u.increment), Ops::zero()), Ops::set1(1.0));
+  return u.rampAll ? lv : selectV(u.rampOn, lv, level);
+}
+
+/// Gate fade on the lanes that are fading (rare: 49 frames after a gate closes).
+inline V fadeLanes(Unit& u, V level, V s, V x, int validBits) {
+  alignas(32) double xs[N], ss[N], ls[N];
+  Ops::store(xs, x);
+  Ops::store(ss, s);
+  Ops::store(ls, level);
+  bool still = false;
+  for (int i = 0; i < N; ++i) {
+    int32_t& fade = u.fade[i];
+    if (fade > kFadeOpenK && (validBits >> i & 1)) {
+      const double r = (ss[i] * ls[i] / 50.0 + kRoundMagic) - kRoundMagic;
+      xs[i] = double(kFadeLastK - fade) * r;
+      if (++fade > kFadeLastK) fade = kFadeSilentK;
+    }
+    still = still || fade > kFadeOpenK;
+  }
+  u.fading = still;
+  setReadable(u);
+  return Ops::load(xs);
+}
+
+/// One frame of one unit; adds the pairs' (left, right) sums to `dry` and the rounded sends to
+/// `send`. kFull = false: the unit has no drive, filter, fade, send or ramp and all lanes play.
+template <bool kFull>
+inline void unitFrame(Unit& u, UnitState& st, V& dry, V& send) {
+  const V zero = Ops::zero();
+  V pos = Ops::add(st.position, u.rate);
+  pos = Ops::bandnot(Ops::cmplt(pos, zero), pos);  // negative -> 0 (NaN stays NaN)
+  if (kFull && !u.allOn) pos = selectV(u.on, pos, st.position);
+  st.position = pos;
+
+  const V m = Ops::set1(kRoundMagic);
+  const V biased = Ops::add(pos, m);
+  const V index = Ops::sub(biased, m);  // round(position); NaN and huge values fail below
+  const V valid = Ops::cmplt(index, u.readable);
+  const int validBits = Ops::mask(valid);
+  // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
+  uint32_t idx[N];
+  Ops::lowWords(Ops::band(biased, valid), idx);
+  int32_t smp[N];
+  for (int i = 0; i < N; ++i) smp[i] = u.data[i][idx[i]];
+  if (kFull && u.anyDrive)
+    for (int i = 0; i < N; ++i)
+      if (u.drive[i]) smp[i] = u.drive[i][smp[i] / 16];
+  const V s = Ops::fromInts(smp);
+
+  V x = roundV(Ops::mul(s, st.level));
+  if (kFull && u.fading) x = fadeLanes(u, st.level, s, x, validBits);
+
+  if (kFull && u.filterAny) {
+    const V nb0 = Ops::add(Ops::mul(u.k, st.b0),
+                           Ops::mul(u.f, Ops::add(x, Ops::mul(u.feedback, Ops::sub(st.b0, st.b1)))));
+    const V nb1 = Ops::add(Ops::mul(u.k, st.b1), Ops::mul(u.f, nb0));
+    // round(b1) saturated to 16 bits; max then min as the reference (NaN gives -32768).
+    const V y = roundV(Ops::min(Ops::max(nb1, Ops::set1(-32768.0)), Ops::set1(32767.0)));
+    if (validBits == Ops::kAllBits && u.filterAll) {
+      st.b0 = nb0;
+      st.b1 = nb1;
+      x = y;
+    } else {
+      const V use = Ops::band(valid, u.filterOn);
+      st.b0 = selectV(use, nb0, st.b0);
+      st.b1 = selectV(use, nb1, st.b1);
+      x = selectV(u.filterOn, y, x);
+    }
+  }
+
+  V l = roundV(Ops::mul(x, u.gainL));
+  V r = roundV(Ops::mul(x, u.gainR));
+  if (validBits != Ops::kAllBits) {
+    l = Ops::band(l, valid);
+    r = Ops::band(r, valid);
+  }
+  const V lr = Ops::pairSums(l, r);  // (left, right) of each pair of the unit
+  dry = Ops::add(dry, lr);
+  if (kFull && u.sendOn) send = Ops::add(send, roundV(Ops::mul(lr, u.send)));
+
+  if (kFull && u.rampMoves) st.level = rampLevels(u, st.level);
+}
+
+/// Frames of a group of G units, their state in locals, adding each frame's sums into `dry`
+/// and `send` (storing them for the first group). A fixed G lets the compiler unroll the units,
+/// so every configuration branch is the same on every frame of the run, and their filter
+/// recursions overlap.
+template <int G, bool kFull>
+void renderGroup(Unit* const* group, UnitState* const* states, int frames, bool first,
+                 __m128d* dry, __m128d* send) {
+  UnitState st[G];
+#pragma GCC unroll 4
+  for (int g = 0; g < G; ++g) st[g] = *states[g];
+  for (int j = 0; j < frames; ++j) {
+    V d = Ops::zero(), e = Ops::zero();
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) unitFrame<kFull>(*group[g], st[g], d, e);
+    const __m128d d2 = Ops::fold(d), e2 = Ops::fold(e);
+    if (first) {
+      dry[j] = d2;
+      send[j] = e2;
+    } else {
+      dry[j] = _mm_add_pd(dry[j], d2);
+      send[j] = _mm_add_pd(send[j], e2);
+    }
+  }
+#pragma GCC unroll 4
+  for (int g = 0; g < G; ++g) *states[g] = st[g];
+}
+
+template <int G>
+void renderGroupAny(Unit* const* group, UnitState* const* states, int frames, bool first,
+                    __m128d* dry, __m128d* send) {
+  bool full = false;
+  for (int g = 0; g < G; ++g) {
+    const Unit& u = *group[g];
+    full = full || !u.allOn || u.anyDrive || u.filterAny || u.fading || u.sendOn || u.rampMoves;
+  }
+  if (full) renderGroup<G, true>(group, states, frames, first, dry, send);
+  else renderGroup<G, false>(group, states, frames, first, dry, send);
+}
+
+inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::LaneState* state,
+                          int frames, blockkernel::FrameSums* sums) {
+  Unit units[kUnits];
+  UnitState states[kUnits];
+  Unit* playing[kUnits];
+  UnitState* playingStates[kUnits];
+  int playingCount = 0;
+
+  for (int n = 0; n < kUnits; ++n) {
+    Unit& u = units[n];
+    alignas(32) double rate[N], k[N], f[N], fb[N], gl[N], gr[N], inc[N], snd[N];
+    alignas(32) double pos[N], lvl[N], b0[N], b1[N];
+    alignas(32) int64_t on[N], fon[N], ron[N];
+    u.allOn = u.filterAll = u.rampAll = true;
+    u.anyOn = u.anyDrive = u.filterAny = u.sendOn = u.rampMoves = u.fading = false;
+    for (int i = 0; i < N; ++i) {
+      const blockkernel::LaneConfig& c = config[n * N + i];
+      const blockkernel::LaneState& s = state[n * N + i];
+      rate[i] = c.rate;
+      u.readLength[i] = c.readLength;
+      u.laneOn[i] = c.on;
+      k[i] = c.k;
+      f[i] = c.f;
+      fb[i] = c.feedback;
+      gl[i] = c.gainL;
+      gr[i] = c.gainR;
+      inc[i] = c.increment;
+      snd[i] = c.send;
+      on[i] = c.on ? -1 : 0;
+      fon[i] = c.filterOn ? -1 : 0;
+      ron[i] = c.ramp ? -1 : 0;
+      pos[i] = s.position;
+      lvl[i] = s.level;
+      b0[i] = s.b0;
+      b1[i] = s.b1;
+      u.data[i] = c.data;
+      u.drive[i] = c.drive;
+      u.fade[i] = s.fade;
+      u.allOn = u.allOn && c.on;
+      u.anyOn = u.anyOn || c.on;
+      u.anyDrive = u.anyDrive || c.drive != nullptr;
+      u.filterAny = u.filterAny || c.filterOn;
+      u.filterAll = u.filterAll && c.filterOn;
+      u.sendOn = u.sendOn || c.send != 0.0;
+      u.fading = u.fading || s.fade > kFadeOpenK;
+      // A ramp with nothing to add and a level already in 0..1 stays where it is.
+      const bool still = c.increment == 0.0 && s.level >= 0.0 && s.level <= 1.0;
+      u.rampMoves = u.rampMoves || (c.ramp && !still);
+      u.rampAll = u.rampAll && c.ramp;
+    }
+    u.rate = Ops::load(rate);
+    u.k = Ops::load(k);
+    u.f = Ops::load(f);
+    u.feedback = Ops::load(fb);
+    u.gainL = Ops::load(gl);
+    u.gainR = Ops::load(gr);
+    u.increment = Ops::load(inc);
+    u.send = Ops::load(snd);
+    u.on = Ops::loadMask(on);
+    u.filterOn = Ops::loadMask(fon);
+    u.rampOn = Ops::loadMask(ron);
+    setReadable(u);
+    states[n].position = Ops::load(pos);
+    states[n].level = Ops::load(lvl);
+    states[n].b0 = Ops::load(b0);
+    states[n].b1 = Ops::load(b1);
+    if (u.anyOn) {
+      playing[playingCount] = &u;
+      playingStates[playingCount++] = &states[n];
+    }
+  }
+
+  // Units in groups of at most three: enough independent filter recursions to keep the
+  // arithmetic units busy, few enough to keep their state in registers.
+  alignas(16) __m128d dry[blockkernel::kMaxFrames], send[blockkernel::kMaxFrames];
+  for (int done = 0; done < playingCount;) {
+    const int left = playingCount - done;
+    const int g = left == 4 ? 2 : left < 3 ? left : 3;
+    const bool first = done == 0;
+    if (g == 3) renderGroupAny<3>(playing + done, playingStates + done, frames, first, dry, send);
+    else if (g == 2) renderGroupAny<2>(playing + done, playingStates + done, frames, first, dry, send);
+    else renderGroupAny<1>(playing + done, playingStates + done, frames, first, dry, send);
+    done += g;
+  }
+  for (int j = 0; j < frames; ++j) {
+    alignas(16) double d[2] = {0.0, 0.0}, e[2] = {0.0, 0.0};
+    if (playingCount > 0) {
+      _mm_store_pd(d, dry[j]);
+      _mm_store_pd(e, send[j]);
+    }
+    sums[j] = blockkernel::FrameSums{d[0], d[1], e[0], e[1]};
+  }
+
+  // Units that play nothing still move their ramps every frame; then write the state back.
+  for (int n = 0; n < kUnits; ++n) {
+    Unit& u = units[n];
+    UnitState& st = states[n];
+    if (!u.anyOn && u.rampMoves)
+      for (int j = 0; j < frames; ++j) st.level = rampLevels(u, st.level);
+    alignas(32) double pos[N], lvl[N], b0[N], b1[N];
+    Ops::store(pos, st.position);
+    Ops::store(lvl, st.level);
+    Ops::store(b0, st.b0);
+    Ops::store(b1, st.b1);
+    for (int i = 0; i < N; ++i) {
+      blockkernel::LaneState& s = state[n * N + i];
+      s.position = pos[i];
+      s.level = lvl[i];
+      s.b0 = b0[i];
+      s.b1 = b1[i];
+      s.fade = u.fade[i];
+    }
+  }
+}

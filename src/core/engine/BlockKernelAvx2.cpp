@@ -1,0 +1,56 @@
+// The block kernel with AVX2: two pairs per vector. This file alone is compiled with -mavx2 and
+// is only called when processorHasAvx2(); it includes nothing with inline functions beyond the
+// intrinsics, so no AVX2 code can be shared with the rest of the program.
+#include <immintrin.h>
+
+#include "core/engine/BlockKernel.h"
+
+namespace vortel::blockkernel {
+
+namespace {
+
+struct Ops {
+  static constexpr int kLanes = 4;
+  static constexpr int kAllBits = 15;
+  using V = __m256d;
+  static V set1(double x) { return _mm256_set1_pd(x); }
+  static V zero() { return _mm256_setzero_pd(); }
+  static V load(const double* p) { return _mm256_load_pd(p); }
+  static void store(double* p, V v) { _mm256_store_pd(p, v); }
+  static V loadMask(const int64_t* p) {
+    return _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(p)));
+  }
+  static V add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static V min(V a, V b) { return _mm256_min_pd(a, b); }  // a < b ? a : b
+  static V max(V a, V b) { return _mm256_max_pd(a, b); }  // a > b ? a : b
+  static V cmplt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static V band(V a, V b) { return _mm256_and_pd(a, b); }
+  static V bandnot(V a, V b) { return _mm256_andnot_pd(a, b); }  // ~a & b
+  static V bor(V a, V b) { return _mm256_or_pd(a, b); }
+  static int mask(V v) { return _mm256_movemask_pd(v); }
+  static void lowWords(V v, uint32_t* out) {
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v),
+                                                        _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0));
+    const __m128i lo = _mm256_castsi256_si128(packed);
+    out[0] = uint32_t(_mm_cvtsi128_si32(lo));
+    out[1] = uint32_t(_mm_extract_epi32(lo, 1));
+    out[2] = uint32_t(_mm_extract_epi32(lo, 2));
+    out[3] = uint32_t(_mm_extract_epi32(lo, 3));
+  }
+  static V fromInts(const int32_t* s) { return _mm256_cvtepi32_pd(_mm_setr_epi32(s[0], s[1], s[2], s[3])); }
+  /// Lanes (A0, B0, A1, B1) of l and r -> (left0, right0, left1, right1) of the two pairs.
+  static V pairSums(V l, V r) { return _mm256_add_pd(_mm256_unpacklo_pd(l, r), _mm256_unpackhi_pd(l, r)); }
+  static __m128d fold(V v) { return _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)); }
+};
+
+#include "core/engine/BlockKernel.inl"
+
+}  // namespace
+
+void renderRunAvx2(const LaneConfig* config, LaneState* state, int frames, FrameSums* sums) {
+  renderRunImpl(config, state, frames, sums);
+}
+
+}  // namespace vortel::blockkernel
