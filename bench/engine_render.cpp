@@ -4,6 +4,8 @@
 //                    delay sends and all pair-mixer modes (target: at least 400).
 //   BM_RenderPlain:  twelve loop and stream channels at varied pitches, no effects (target: 650).
 //   BM_RenderFrames: the stress song through the frame-by-frame reference, for comparison.
+// Argument 0 runs the block kernel chosen for this processor (AVX2 where it has it), 1 the
+// baseline x86-64 kernel.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,6 +33,8 @@ void renderSong(benchmark::State& state, void (*build)(Project&, int)) {
   Project p;
   build(p, 16);
   auto s = startSong(p);
+  if (state.range(0) == 1) s->setBlockKernel(BlockKernelChoice::Baseline);
+  state.SetLabel(kBlocks ? (s->blockKernelIsAvx2() ? "avx2 kernel" : "baseline kernel") : "frame by frame");
   std::vector<int16_t> block(2 * kBlock);
   int64_t frames = 0;
   for (auto _ : state) {
@@ -58,9 +62,9 @@ void BM_RenderStress(benchmark::State& state) { renderSong<true>(state, enginete
 void BM_RenderPlain(benchmark::State& state) { renderSong<true>(state, enginetest::buildPlainSong); }
 void BM_RenderFrames(benchmark::State& state) { renderSong<false>(state, enginetest::buildStressSong); }
 
-BENCHMARK(BM_RenderStress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderStress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrames)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

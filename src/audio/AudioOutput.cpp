@@ -27,7 +27,10 @@ AudioDevice::OpenResult AudioOutput::open(int device, int blockBytes, std::strin
 
 long AudioOutput::latencyFrames() const {
   if (!isOpen()) return 0;
-  return long(blockFrames_) * queuedBlocks() + device_->latencyFrames();
+  // At most one block waits in the queue between two requests; the device's own buffers follow
+  // (estimated from the buffers asked for when the back-end does not tell).
+  const long device = device_->latencyFrames();
+  return blockFrames_ + (device > 0 ? device : long(device_->grantedFrames()) * queuedBlocks());
 }
 
 void AudioOutput::setBlockRequest(BlockRequest request, void* user) {

@@ -39,7 +39,8 @@ class AudioOutput {
   int blockBytes() const { return blockFrames_ * 4; }
   /// The device's own buffer size (frames) as granted.
   int deviceFrames() const { return device_ ? device_->grantedFrames() : 0; }
-  /// Frames between a block handed over and its sound: queued blocks plus the device's buffers.
+  /// Frames between a block rendered and its sound: the block waiting in the queue plus the
+  /// device's buffers.
   long latencyFrames() const;
 
   void setBlockRequest(BlockRequest request, void* user);

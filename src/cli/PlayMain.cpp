@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -133,7 +134,16 @@ int main(int argc, char** argv) {
     }
   }
   player.stop();
-  output->close();
   if (showStatus) std::fputs("\n", stderr);
+  if (const char* stats = std::getenv("VORTEL_PLAY_STATS"); stats && *stats == '1') {
+    // For measurements: what the device granted and whether anything went out late or silent.
+    std::fprintf(stderr,
+                 "stats: type %s, block %d frames, device buffer %d frames, latency %ld frames (%.0f ms), "
+                 "blocks rendered %llu, missed %llu, device underflows %llu\n",
+                 outputTypeName(type), output->blockBytes() / 4, output->deviceFrames(), output->latencyFrames(),
+                 output->latencyFrames() * 1000.0 / 44100, (unsigned long long)player.blocksRendered(),
+                 (unsigned long long)player.missedBlocks(), (unsigned long long)output->deviceUnderflows());
+  }
+  output->close();
   return status;
 }

@@ -1,5 +1,6 @@
 // Writes a short song for the playback tests: three used patterns with a loop, a pitched stream,
 // panning, a gate and delay sends, at 150 BPM, with its own samples (no sound bank needed).
+// With a second argument "busy", all twelve channels play (for load measurements).
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -9,8 +10,8 @@
 using namespace vortel;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_test_song OUT.vt\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_test_song OUT.vt [busy]\n");
     return 1;
   }
   auto p = std::make_unique<Project>();
@@ -41,6 +42,16 @@ int main(int argc, char** argv) {
                pat.channels[3].panorama.rightGain[s]);
     }
     pat.pairs[1].delaySend = 35;
+    if (argc > 2)
+      for (int c = 4; c < kChannels; ++c) {
+        pat.channels[c].sampleIndex = c % 2;
+        pat.channels[c].pitch = 0.5 + 0.1 * c;
+        pat.channels[c].filter.enabled = 1;
+        for (int t = 0; t < 129; ++t) {
+          pat.channels[c].filter.cutoff[t] = uint8_t(40 + t / 2);
+          pat.channels[c].distortion.amount[t] = uint8_t(t % 30);
+        }
+      }
     pat.pairs[0].gateMask.gate[5 + n] = 0;
   }
   const Status st = SaveSong(*p, argv[1]);

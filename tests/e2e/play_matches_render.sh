@@ -17,7 +17,10 @@ for type in pulse alsa; do
     parec --raw --format=s16le --rate=44100 --channels=2 -d vsink.monitor >"$capture" &
     PAREC_PID=$!
     sleep 0.3
-    "$build/src/cli/vortel-play" --no-bank --quiet --type "$type" --buffer "$buffer" "$song"
+    VORTEL_PLAY_STATS=1 "$build/src/cli/vortel-play" --no-bank --quiet --type "$type" --buffer "$buffer" "$song" \
+      2>"$RUN_DIR/stats"
+    cat "$RUN_DIR/stats"
+    grep -q "missed 0, device underflows 0" "$RUN_DIR/stats"
     sleep 0.3
     kill -INT "$PAREC_PID"
     wait "$PAREC_PID" 2>/dev/null || true

@@ -8,7 +8,7 @@
 namespace vortel::blockkernel {
 
 constexpr int kLanes = 12;  ///< channels; pair p is lanes 2p (A) and 2p + 1 (B)
-constexpr int kMaxFrames = 1024;
+constexpr int kMaxFrames = 512;
 
 /// One channel's configuration for a run of frames (nothing of it changes during the run).
 struct LaneConfig {
@@ -34,7 +34,7 @@ struct LaneState {
 };
 
 /// Per-frame sums of the six pairs: dry left and right, rounded sends left and right.
-struct FrameSums {
+struct alignas(16) FrameSums {
   double dryL, dryR, sendL, sendR;
 };
 

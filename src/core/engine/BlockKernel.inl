@@ -75,10 +75,17 @@ inline V fadeLanes(Unit& u, V level, V s, V x, int validBits) {
   return Ops::load(xs);
 }
 
-/// One frame of one unit; adds the pairs' (left, right) sums to `dry` and the rounded sends to
-/// `send`. kFull = false: the unit has no drive, filter, fade, send or ramp and all lanes play.
+/// What stage A hands to stage B for one unit and frame.
+struct Read {
+  V x;      ///< sample after drive, level and fade
+  V valid;  ///< lanes that read a sample
+  int validBits;
+};
+
+/// Stage A of one frame of one unit: position, sample read, drive, level (or gate fade), and the
+/// ramp of the levels after use. kFull = false: no drive, fade or ramp, and all lanes play.
 template <bool kFull>
-inline void unitFrame(Unit& u, UnitState& st, V& dry, V& send) {
+inline Read stageA(Unit& u, UnitState& st) {
   const V zero = Ops::zero();
   V pos = Ops::add(st.position, u.rate);
   pos = Ops::bandnot(Ops::cmplt(pos, zero), pos);  // negative -> 0 (NaN stays NaN)
@@ -88,11 +95,12 @@ inline void unitFrame(Unit& u, UnitState& st, V& dry, V& send) {
   const V m = Ops::set1(kRoundMagic);
   const V biased = Ops::add(pos, m);
   const V index = Ops::sub(biased, m);  // round(position); NaN and huge values fail below
-  const V valid = Ops::cmplt(index, u.readable);
-  const int validBits = Ops::mask(valid);
+  Read r;
+  r.valid = Ops::cmplt(index, u.readable);
+  r.validBits = Ops::mask(r.valid);
   // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
   uint32_t idx[N];
-  Ops::lowWords(Ops::band(biased, valid), idx);
+  Ops::lowWords(Ops::band(biased, r.valid), idx);
   int32_t smp[N];
   for (int i = 0; i < N; ++i) smp[i] = u.data[i][idx[i]];
   if (kFull && u.anyDrive)
@@ -100,61 +108,97 @@ inline void unitFrame(Unit& u, UnitState& st, V& dry, V& send) {
       if (u.drive[i]) smp[i] = u.drive[i][smp[i] / 16];
   const V s = Ops::fromInts(smp);
 
-  V x = roundV(Ops::mul(s, st.level));
-  if (kFull && u.fading) x = fadeLanes(u, st.level, s, x, validBits);
+  r.x = roundV(Ops::mul(s, st.level));
+  if (kFull && u.fading) r.x = fadeLanes(u, st.level, s, r.x, r.validBits);
+  if (kFull && u.rampMoves) st.level = rampLevels(u, st.level);
+  return r;
+}
 
+/// Stage B: filter, pan, and the pairs' sums added to `dry` and their rounded sends to `send`.
+template <bool kFull>
+inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send) {
+  V x = rd.x;
   if (kFull && u.filterAny) {
     const V nb0 = Ops::add(Ops::mul(u.k, st.b0),
                            Ops::mul(u.f, Ops::add(x, Ops::mul(u.feedback, Ops::sub(st.b0, st.b1)))));
     const V nb1 = Ops::add(Ops::mul(u.k, st.b1), Ops::mul(u.f, nb0));
     // round(b1) saturated to 16 bits; max then min as the reference (NaN gives -32768).
     const V y = roundV(Ops::min(Ops::max(nb1, Ops::set1(-32768.0)), Ops::set1(32767.0)));
-    if (validBits == Ops::kAllBits && u.filterAll) {
+    if (rd.validBits == Ops::kAllBits && u.filterAll) {
       st.b0 = nb0;
       st.b1 = nb1;
       x = y;
     } else {
-      const V use = Ops::band(valid, u.filterOn);
+      const V use = Ops::band(rd.valid, u.filterOn);
       st.b0 = selectV(use, nb0, st.b0);
       st.b1 = selectV(use, nb1, st.b1);
       x = selectV(u.filterOn, y, x);
     }
   }
-
   V l = roundV(Ops::mul(x, u.gainL));
   V r = roundV(Ops::mul(x, u.gainR));
-  if (validBits != Ops::kAllBits) {
-    l = Ops::band(l, valid);
-    r = Ops::band(r, valid);
+  if (rd.validBits != Ops::kAllBits) {
+    l = Ops::band(l, rd.valid);
+    r = Ops::band(r, rd.valid);
   }
   const V lr = Ops::pairSums(l, r);  // (left, right) of each pair of the unit
   dry = Ops::add(dry, lr);
   if (kFull && u.sendOn) send = Ops::add(send, roundV(Ops::mul(lr, u.send)));
-
-  if (kFull && u.rampMoves) st.level = rampLevels(u, st.level);
 }
 
-/// Frames of a group of G units, their state in locals, adding each frame's sums into `dry`
-/// and `send` (storing them for the first group). A fixed G lets the compiler unroll the units,
-/// so every configuration branch is the same on every frame of the run, and their filter
-/// recursions overlap.
+/// Adds (or, for the first group, stores) a frame's sums.
+inline void putSums(blockkernel::FrameSums& out, V dry, V send, bool first) {
+  __m128d d = Ops::fold(dry), e = Ops::fold(send);
+  double* p = &out.dryL;
+  if (!first) {
+    d = _mm_add_pd(d, _mm_load_pd(p));
+    e = _mm_add_pd(e, _mm_load_pd(p + 2));
+  }
+  _mm_store_pd(p, d);
+  _mm_store_pd(p + 2, e);
+}
+
+/// Frames of a group of G units, their state in locals. A fixed G lets the compiler unroll the
+/// units, so every configuration branch is the same on every frame of the run.
+///
+/// Without filters both stages run frame by frame: the only chains from frame to frame are the
+/// position and the level ramp, and frames overlap freely. With filters, each frame's filter
+/// depends on the previous one and waits for the long read path, so the frames are done in
+/// chunks: stage A for the whole chunk, then stage B, whose filter recursions run side by side.
 template <int G, bool kFull>
 void renderGroup(Unit* const* group, UnitState* const* states, int frames, bool first,
-                 __m128d* dry, __m128d* send) {
+                 blockkernel::FrameSums* sums) {
   UnitState st[G];
 #pragma GCC unroll 4
   for (int g = 0; g < G; ++g) st[g] = *states[g];
-  for (int j = 0; j < frames; ++j) {
-    V d = Ops::zero(), e = Ops::zero();
+  bool filters = false;
+  for (int g = 0; g < G; ++g) filters = filters || group[g]->filterAny;
+
+  if (!kFull || !filters) {
+    for (int j = 0; j < frames; ++j) {
+      V d = Ops::zero(), e = Ops::zero();
 #pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) unitFrame<kFull>(*group[g], st[g], d, e);
-    const __m128d d2 = Ops::fold(d), e2 = Ops::fold(e);
-    if (first) {
-      dry[j] = d2;
-      send[j] = e2;
-    } else {
-      dry[j] = _mm_add_pd(dry[j], d2);
-      send[j] = _mm_add_pd(send[j], e2);
+      for (int g = 0; g < G; ++g) {
+        const Read rd = stageA<kFull>(*group[g], st[g]);
+        stageB<kFull>(*group[g], st[g], rd, d, e);
+      }
+      putSums(sums[j], d, e, first);
+    }
+  } else {
+    constexpr int kChunk = 32;
+    Read reads[kChunk][G];
+    for (int base = 0; base < frames; base += kChunk) {
+      const int n = frames - base < kChunk ? frames - base : kChunk;
+      for (int j = 0; j < n; ++j) {
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) reads[j][g] = stageA<true>(*group[g], st[g]);
+      }
+      for (int j = 0; j < n; ++j) {
+        V d = Ops::zero(), e = Ops::zero();
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) stageB<true>(*group[g], st[g], reads[j][g], d, e);
+        putSums(sums[base + j], d, e, first);
+      }
     }
   }
 #pragma GCC unroll 4
@@ -163,14 +207,14 @@ void renderGroup(Unit* const* group, UnitState* const* states, int frames, bool 
 
 template <int G>
 void renderGroupAny(Unit* const* group, UnitState* const* states, int frames, bool first,
-                    __m128d* dry, __m128d* send) {
+                    blockkernel::FrameSums* sums) {
   bool full = false;
   for (int g = 0; g < G; ++g) {
     const Unit& u = *group[g];
     full = full || !u.allOn || u.anyDrive || u.filterAny || u.fading || u.sendOn || u.rampMoves;
   }
-  if (full) renderGroup<G, true>(group, states, frames, first, dry, send);
-  else renderGroup<G, false>(group, states, frames, first, dry, send);
+  if (full) renderGroup<G, true>(group, states, frames, first, sums);
+  else renderGroup<G, false>(group, states, frames, first, sums);
 }
 
 inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::LaneState* state,
@@ -247,24 +291,17 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
 
   // Units in groups of at most three: enough independent filter recursions to keep the
   // arithmetic units busy, few enough to keep their state in registers.
-  alignas(16) __m128d dry[blockkernel::kMaxFrames], send[blockkernel::kMaxFrames];
   for (int done = 0; done < playingCount;) {
     const int left = playingCount - done;
     const int g = left == 4 ? 2 : left < 3 ? left : 3;
     const bool first = done == 0;
-    if (g == 3) renderGroupAny<3>(playing + done, playingStates + done, frames, first, dry, send);
-    else if (g == 2) renderGroupAny<2>(playing + done, playingStates + done, frames, first, dry, send);
-    else renderGroupAny<1>(playing + done, playingStates + done, frames, first, dry, send);
+    if (g == 3) renderGroupAny<3>(playing + done, playingStates + done, frames, first, sums);
+    else if (g == 2) renderGroupAny<2>(playing + done, playingStates + done, frames, first, sums);
+    else renderGroupAny<1>(playing + done, playingStates + done, frames, first, sums);
     done += g;
   }
-  for (int j = 0; j < frames; ++j) {
-    alignas(16) double d[2] = {0.0, 0.0}, e[2] = {0.0, 0.0};
-    if (playingCount > 0) {
-      _mm_store_pd(d, dry[j]);
-      _mm_store_pd(e, send[j]);
-    }
-    sums[j] = blockkernel::FrameSums{d[0], d[1], e[0], e[1]};
-  }
+  if (playingCount == 0)
+    for (int j = 0; j < frames; ++j) sums[j] = blockkernel::FrameSums{0.0, 0.0, 0.0, 0.0};
 
   // Units that play nothing still move their ramps every frame; then write the state back.
   for (int n = 0; n < kUnits; ++n) {

@@ -76,6 +76,15 @@ void Sequencer::renderRun(int frames) {
 }
 
 void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
+  if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
+    for (int j = 0; j < frames; ++j) {
+      const int64_t l = int64_t(sums[j].dryL) + delayL_.Process(int32_t(sums[j].sendL));
+      const int64_t r = int64_t(sums[j].dryR) + delayR_.Process(int32_t(sums[j].sendR));
+      out[2 * j] = int16_t(l < -32768 ? -32768 : l > 32767 ? 32767 : l);
+      out[2 * j + 1] = int16_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+    }
+    return;
+  }
   for (int j = 0; j < frames; ++j) {
     const MixSums m{int64_t(sums[j].dryL), int64_t(sums[j].dryR), int64_t(sums[j].sendL),
                     int64_t(sums[j].sendR)};

@@ -13,7 +13,7 @@ int32_t TDelay::lengthFor(int tempo, int sixteenths) {
 }
 
 void TDelay::Setup(int tempo, int sixteenths, double feedback) {
-  end_ = lengthFor(tempo, sixteenths);
+  end_ = uint32_t(lengthFor(tempo, sixteenths));
   feedback_ = feedback;
 }
 

@@ -28,7 +28,7 @@ class TDelay {
   int32_t Process(int32_t x) {
     const int32_t y = cells_[index_];
     cells_[index_] = int32_t(roundHalfEven(double(y) * feedback_ + double(x)));
-    ++index_;  // 16-bit: an index above a shortened length wraps at 65536
+    index_ = (index_ + 1) & 0xFFFF;  // a 16-bit index: above a shortened length it wraps at 65536
     if (index_ == end_) index_ = 0;
     return y;
   }
@@ -36,15 +36,15 @@ class TDelay {
   /// All cells 0; length, feedback and index unchanged.
   void Clear() { cells_.fill(0); }
 
-  int32_t length() const { return end_; }
+  int32_t length() const { return int32_t(end_); }
   double feedback() const { return feedback_; }
-  uint16_t index() const { return index_; }
+  uint16_t index() const { return uint16_t(index_); }
 
  private:
   std::array<int32_t, kCells> cells_;
   double feedback_ = 0.0;
-  uint16_t index_ = 0;
-  int32_t end_ = kZeroStepsLength;
+  uint32_t index_ = 0;  // 0..65535 (kept in 32 bits so that 16-bit sample stores cannot alias it)
+  uint32_t end_ = kZeroStepsLength;
 };
 
 }  // namespace vortel

@@ -28,6 +28,8 @@ struct PrerenderTarget {
   TSampleKind kind = skDroxPattern;  ///< skDroxPattern or skSwoonPattern
   int block = 0;                     ///< index into the project's DRoX or SWooN table
   SlotIndex slot = kNoSample;
+
+  bool operator==(const PrerenderTarget&) const = default;
 };
 
 /// One finished render.

@@ -314,8 +314,8 @@ TEST_F(Drox, DamagedPitchesNeverReadOutsideTheSample) {
     d = busyDrox(120, 0, 9);
     for (TDroxTrack& t : d.Tracks)
       for (double& x : t.Pitch) x = pitch;
-    // A hit plays its first frame (position 0), then the voice stops.
-    play(2);
+    // A hit plays frame 0 (a slow negative rate rounds back to it once more), then stops.
+    play(4);
     for (int t = 0; t < kDroxTracks; ++t) EXPECT_FALSE(engine->voice(t).active) << t;
     EXPECT_EQ(render().size(), 88192u);
   }
@@ -367,7 +367,7 @@ TEST_F(Drox, FramesSingleOrInBlocksOrAsPreviewAreTheSame) {
   const std::vector<int16_t> single = play(frames);
 
   engine->DroxStartPreview();
-  std::vector<int16_t> blocks(size_t(frames));
+  std::vector<int16_t> blocks(static_cast<size_t>(frames));
   const int sizes[] = {1, 777, 4096, 3, 9216, 511, 513};
   for (int done = 0, i = 0; done < frames; ++i) {
     const int n = std::min(sizes[i % 7], frames - done);
@@ -377,7 +377,7 @@ TEST_F(Drox, FramesSingleOrInBlocksOrAsPreviewAreTheSame) {
   EXPECT_TRUE(blocks == single);
 
   engine->DroxStartPreview();
-  std::vector<int16_t> stereo(size_t(2 * frames));
+  std::vector<int16_t> stereo(static_cast<size_t>(2 * frames));
   for (int done = 0; done < frames; done += 1000) engine->DroxPreviewFill(stereo.data() + 2 * done, std::min(1000, frames - done));
   for (int f = 0; f < frames; ++f) {
     ASSERT_EQ(stereo[size_t(2 * f)], single[size_t(f)]) << f;
