@@ -34,7 +34,7 @@ bool BankChoice::load(Session& session, const std::string& program, bool quiet) 
   std::string path = file;
   if (path.empty()) {
     path = DefaultBankPath();
-    if (!std::filesystem::is_regular_file(path)) return true;
+    if (path.empty()) return true;
   } else if (!std::filesystem::is_regular_file(path)) {
     printError(program, "cannot open the sound bank " + path);
     return false;

@@ -19,7 +19,7 @@ struct BankChoice {
   std::string file;  ///< --bank FILE
   bool none = false;  ///< --no-bank
   void addOptions(CLI::App& app);
-  /// Loads the chosen bank; the default is the program's own internal.dat when it exists.
+  /// Loads the chosen bank; the default is DefaultBankPath() (none when there is none).
   /// False (with the message printed) when a named bank cannot be read.
   bool load(Session& session, const std::string& program, bool quiet) const;
 };

@@ -111,12 +111,12 @@ TEST(RenderCli, BankChoices) {
   ASSERT_EQ(runProgram({kExe, "--no-bank", "--quiet", fx.song, fx.out("nb.wav")}).status, 0);
   ASSERT_EQ(runProgram({kExe, "--bank", fx.bank, "--quiet", fx.song, fx.out("b.wav")}).status, 0);
   EXPECT_NE(test::readFile(fx.out("nb.wav")), test::readFile(fx.out("b.wav")));
-  // The default is the program folder's internal.dat when it exists.
+  // The default is the program folder's internal.dat when it exists, else the shipped one.
   std::filesystem::create_directories(fx.dir.file("home"));
   std::filesystem::copy_file(fx.bank, fx.dir.file("home/internal.dat"));
-  ASSERT_EQ(runProgram({kExe, "--quiet", fx.song, fx.out("d.wav")}, {"VORTEL_HOME=" + fx.dir.file("home")}).status, 0);
+  ASSERT_EQ(runProgram({kExe, "--quiet", fx.song, fx.out("d.wav")}, {"VORTEL_HOME=" + fx.dir.file("home"), "VORTEL_DATA=" + fx.dir.file("none")}).status, 0);
   EXPECT_EQ(test::readFile(fx.out("d.wav")), test::readFile(fx.out("b.wav")));
-  ASSERT_EQ(runProgram({kExe, "--quiet", fx.song, fx.out("e.wav")}, {"VORTEL_HOME=" + fx.dir.file("none")}).status, 0);
+  ASSERT_EQ(runProgram({kExe, "--quiet", fx.song, fx.out("e.wav")}, {"VORTEL_HOME=" + fx.dir.file("none"), "VORTEL_DATA=" + fx.dir.file("none")}).status, 0);
   EXPECT_EQ(test::readFile(fx.out("e.wav")), test::readFile(fx.out("nb.wav")));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/bank/SoundBank.h"
 #include "core/song/SongFile.h"
@@ -15,7 +16,30 @@ std::string ProgramFolder() {
   return std::string(home && *home ? home : ".") + "/.local/share/vortel";
 }
 
-std::string DefaultBankPath() { return ProgramFolder() + "/internal.dat"; }
+std::string DataFolder() {
+  namespace fs = std::filesystem;
+  if (const char* data = std::getenv("VORTEL_DATA"); data && *data) return data;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  // Installed: <prefix>/bin/vortel -> <prefix>/share/vortel. Build tree: build/src/<dir>/<exe>
+  // (or build/tests/<dir>/<exe>) -> build/data.
+  for (const fs::path& candidate : {exe.parent_path() / "../share/vortel", exe.parent_path() / "../../data",
+                                    exe.parent_path() / "../../../data"}) {
+    if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return {};
+}
+
+std::string DefaultBankPath() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string own = ProgramFolder() + "/internal.dat";
+  if (fs::is_regular_file(own, ec)) return own;
+  const std::string data = DataFolder();
+  if (!data.empty() && fs::is_regular_file(data + "/internal.dat", ec)) return data + "/internal.dat";
+  return {};
+}
 
 Session::Session()
     : project_(std::make_unique<Project>()), sequencer_(std::make_unique<Sequencer>(*project_)) {

@@ -18,7 +18,12 @@ namespace vortel {
 /// Where the program keeps its own files (internal.dat, presets, Songs, ...):
 /// $VORTEL_HOME, else $XDG_DATA_HOME/vortel, else ~/.local/share/vortel.
 std::string ProgramFolder();
-/// ProgramFolder() + "/internal.dat".
+/// Where the data shipped with the program lives (the built-in internal.dat and the demo songs
+/// in Songs/): $VORTEL_DATA if set, else share/vortel beside the installed programs, else the
+/// build tree's data/ folder. Empty when none exists.
+std::string DataFolder();
+/// The bank to load by default: the program folder's internal.dat when it exists, else the one
+/// shipped with the program, else empty (no bank).
 std::string DefaultBankPath();
 
 class Session {

@@ -26,14 +26,14 @@ struct GoldenCase {
 
 // clang-format off
 const GoldenCase kDroxGolden[] = {
-    {"drox 120 straight",  120,  0, 1, 0x0ull},
-    {"drox 97 swung",       97, 45, 8, 0x0ull},
-    {"drox 303 short delay", 303, 20, 6, 0x0ull},
+    {"drox 120 straight",  120,  0, 1, 0xd99b32bdaa07dcdfull},
+    {"drox 97 swung",       97, 45, 8, 0xb628dad9a8f49b22ull},
+    {"drox 303 short delay", 303, 20, 6, 0xce680c138b7f3691ull},
 };
 const GoldenCase kSwoonGolden[] = {
-    {"swoon 120 straight", 120,  0, 1, 0x0ull},
-    {"swoon 140 swung",    140, 30, 7, 0x0ull},
-    {"swoon 75 curve 2",    75, 10, 4, 0x0ull},
+    {"swoon 120 straight", 120,  0, 1, 0x8e7afc7a14c01dcbull},
+    {"swoon 140 swung",    140, 30, 7, 0xdae80bceb67e744dull},
+    {"swoon 75 curve 2",    75, 10, 4, 0x76ad60902024c498ull},
 };
 // clang-format on
 
