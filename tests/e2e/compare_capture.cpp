@@ -1,9 +1,11 @@
-// Checks that a capture of the sound server (raw s16le stereo) holds exactly the frames of a
-// rendered WAV-file: the offset is found from the first sounding frame of each, then every frame
+// Checks that a capture of the sound server (raw s16le stereo, or a float WAV-file as a JACK
+// recorder writes it, scaled by 32768) holds exactly the frames of a rendered WAV-file: the offset is found from the first sounding frame of each, then every frame
 // from there to the render's last sounding frame must be equal.
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -30,10 +32,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: compare_capture CAPTURE.raw RENDER.wav\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<short> cap(bytes.size() / 2);
-  std::copy_n(reinterpret_cast<const short*>(bytes.data()), cap.size(), cap.data());
+  std::vector<short> cap;
+  const std::string capPath = argv[1];
+  if (capPath.size() > 4 && capPath.compare(capPath.size() - 4, 4, ".wav") == 0) {
+    SF_INFO ci{};
+    SNDFILE* cf = sf_open(argv[1], SFM_READ, &ci);
+    if (!cf || ci.channels != 2) {
+      std::fprintf(stderr, "cannot read %s as a stereo WAV\n", argv[1]);
+      return 2;
+    }
+    std::vector<float> fl(size_t(ci.frames) * 2);
+    sf_read_float(cf, fl.data(), sf_count_t(fl.size()));
+    sf_close(cf);
+    cap.resize(fl.size());
+    for (size_t i = 0; i < fl.size(); ++i) cap[i] = short(std::lrint(double(fl[i]) * 32768.0));
+  } else {
+    std::ifstream in(argv[1], std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    cap.resize(bytes.size() / 2);
+    std::copy_n(reinterpret_cast<const short*>(bytes.data()), cap.size(), cap.data());
+  }
   SF_INFO info{};
   SNDFILE* f = sf_open(argv[2], SFM_READ, &info);
   if (!f || info.channels != 2) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end: plays a song with vortel-play through a private PulseAudio server on each output
-# type, records the server's monitor and checks the recording against vortel-render --stereo.
+# End-to-end: plays a song with vortel-play through a private PulseAudio server on the PulseAudio
+# and ALSA output types (ALSA's "default" goes to PulseAudio), records the server's monitor and
+# checks the recording against vortel-render --stereo; then the same through a private JACK
+# server with the dummy driver, when jackd and jack_capture are installed.
 # Usage: play_matches_render.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -29,3 +31,32 @@ for type in pulse alsa; do
     "$build/tests/e2e/compare_capture" "$capture" "$RUN_DIR/render.wav"
   done
 done
+
+if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
+  export JACK_DEFAULT_SERVER="vortel-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
+  # A short period, so that the recorder is connected within the primed silent block.
+  jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 44100 -p 1024 >"$RUN_DIR/jackd.log" 2>&1 &
+  JACKD_PID=$!
+  trap 'kill $JACKD_PID 2>/dev/null; wait $JACKD_PID 2>/dev/null; stop_pulse' EXIT
+  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.05; done
+  # The dummy driver runs without real-time priority: when the machine is busy it can miss a
+  # period (the stats line shows it as device underflows), which the capture then lacks. Such a
+  # run is tried again; a run without underflows must match exactly.
+  for attempt in 1 2 3; do
+    capture="$RUN_DIR/capture-jack-$attempt.wav"
+    jack_capture --daemon "$capture" &
+    PAREC_PID=$!
+    sleep 0.5
+    VORTEL_PLAY_STATS=1 "$build/src/cli/vortel-play" --no-bank --quiet --type jack "$song" 2>"$RUN_DIR/stats"
+    cat "$RUN_DIR/stats"
+    grep -q "missed 0," "$RUN_DIR/stats"
+    sleep 0.3
+    kill -INT "$PAREC_PID"
+    wait "$PAREC_PID" 2>/dev/null || true
+    PAREC_PID=
+    echo -n "jack, attempt $attempt: "
+    if "$build/tests/e2e/compare_capture" "$capture" "$RUN_DIR/render.wav"; then break; fi
+    grep -q "device underflows 0" "$RUN_DIR/stats" && exit 1
+    [ "$attempt" = 3 ] && exit 1
+  done
+fi
