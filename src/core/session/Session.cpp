@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/bank/SoundBank.h"
+#include "core/generators/Prerender.h"
 #include "core/song/SongFile.h"
 
 namespace vortel {
@@ -64,17 +65,22 @@ void Session::resetEditingState() {
 }
 
 void Session::newSong(const Project::Owner& owner) {
-  std::lock_guard lock(engineLock_);
   project_->newSong(owner);
+  std::lock_guard lock(engineLock_);
   resetEditingState();
 }
 
-Status Session::openSong(const std::string& path, const Project::Owner& owner) {
-  std::lock_guard lock(engineLock_);
+Status Session::openSong(const std::string& path, const Project::Owner& owner,
+                         const std::function<void(int)>& prerenderProgress) {
+  // Playback is stopped (see the header), so the file is read without holding the engine lock.
   project_->newSong(owner);
   project_->song.fileName = path;
   const Status st = LoadSong(*project_, path);
-  resetEditingState();
+  PrerenderPatterns(*project_, prerenderProgress);
+  {
+    std::lock_guard lock(engineLock_);
+    resetEditingState();
+  }
   project_->song.changed = false;
   return st;
 }

@@ -4,6 +4,7 @@
 //
 // Thread: UI. The engine lock serialises rendering (audio thread) with every change of song or
 // sequencer state made here.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,11 +51,13 @@ class Session {
   Status loadBank(const std::string& path);
 
   /// "New song": a reset song, edit/play/next pattern 0, timing from the song tempo, delay lines
-  /// cleared, changed flag clear.
+  /// cleared, changed flag clear. Playback must be stopped.
   void newSong(const Project::Owner& owner = {});
-  /// "Open song": a new song, then the file read into it; the editing state as after New song.
-  /// On an open failure the song stays new and empty.
-  Status openSong(const std::string& path, const Project::Owner& owner = {});
+  /// "Open song": a new song, then the file read into it, its DRoX and SWooN patterns rendered
+  /// into their slots (progress in percent), the editing state as after New song. On an open
+  /// failure the song stays new and empty. Playback must be stopped.
+  Status openSong(const std::string& path, const Project::Owner& owner = {},
+                  const std::function<void(int)>& prerenderProgress = {});
   /// Compacts and writes the song; success clears the changed flag and names the song after it.
   Status saveSong(const std::string& path);
 
