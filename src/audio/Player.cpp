@@ -99,8 +99,16 @@ void Player::onBlockRequest() noexcept {
     const int frames = blockFrames();
     const int bytes = frames * 4;
     if (PreviewSource* preview = preview_.load(std::memory_order_acquire)) {
+      // The editor's preview: the block filled last time goes out, the next one is filled
+      // under the engine lock (the editor changes its pattern under it).
       output_->write(block_.data(), bytes);
-      preview->previewFill(block_.data(), frames);
+      if (tryLockFor(session_.engineLock(), kLockBudget)) {
+        std::lock_guard lock(session_.engineLock(), std::adopt_lock);
+        preview->previewFill(block_.data(), frames);
+      } else {
+        std::fill(block_.begin(), block_.begin() + frames * 2, int16_t(0));
+        missed_.fetch_add(1, std::memory_order_relaxed);
+      }
       return;
     }
     if (!playing_.load(std::memory_order_acquire)) return;

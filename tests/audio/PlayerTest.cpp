@@ -5,6 +5,7 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/BlockFifo.h"
+#include "audio/GeneratorPreview.h"
 #include "audio/Player.h"
 #include "core/render/OfflineRender.h"
 #include "FakeDevice.h"
@@ -171,6 +172,43 @@ TEST(Player, PreviewIsServedInsteadOfTheSong) {
   rig.output.stop();
   const auto got = rig.device->captured();
   EXPECT_NE(std::find(got.begin(), got.end(), int16_t(7)), got.end());
+}
+
+TEST(Player, ServesTheDroxPreviewBlockByBlock) {
+  Rig rig(OutputType::Pulse, 0);
+  TDroxPattern pattern;
+  DroxDefaultPattern(pattern);
+  pattern.Tracks[0].Sample = 1;  // the stream of the test song, as a drum hit
+  for (int st = 0; st < 32; st += 4) pattern.Tracks[0].Steps[st] = 100;
+  TDroxEngine engine(rig.session.project().slots), reference(rig.session.project().slots);
+  engine.setPattern(pattern);
+  reference.setPattern(pattern);
+  engine.DroxStartPreview();
+  reference.DroxStartPreview();
+  DroxPreview preview(engine);
+  std::string message;
+  ASSERT_EQ(rig.player.openOutput(0, BlockBytes(1), message), AudioDevice::OpenResult::Opened);
+  rig.player.setPreview(&preview);
+  std::string error;
+  ASSERT_TRUE(rig.output.start(error));
+  rig.device->waitPulls(6);
+  rig.output.stop();
+  rig.player.setPreview(nullptr);
+  const auto got = rig.device->captured();
+  const int block = BlockBytes(1) / 4;
+  ASSERT_GE(got.size(), size_t(4 * block * 2));
+  // The first block out is the (silent) block buffer; then the preview, block after block.
+  for (int i = 0; i < block * 2; ++i) ASSERT_EQ(got[size_t(i)], 0);
+  std::vector<int16_t> expected(size_t(block) * 2);
+  bool sounding = false;
+  for (int b = 1; b < 4; ++b) {
+    reference.DroxPreviewFill(expected.data(), block);
+    for (int i = 0; i < block * 2; ++i) {
+      ASSERT_EQ(got[size_t(b * block * 2 + i)], expected[size_t(i)]) << b << " " << i;
+      sounding |= expected[size_t(i)] != 0;
+    }
+  }
+  EXPECT_TRUE(sounding);
 }
 
 TEST(Player, BusyNoDeviceAndDeviceLifeCycle) {

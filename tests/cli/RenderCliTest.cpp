@@ -148,6 +148,29 @@ TEST(RenderCli, ErrorsAreOneLineWithStatusOne) {
   EXPECT_FALSE(std::filesystem::exists(fx.out("x.wav")));
 }
 
+TEST(RenderCli, GeneratedPatternsAreRenderedWhenTheSongOpens) {
+  TempDir dir;
+  Project p;
+  p.newSong();
+  test::putSample(p, 0, skPatch, tone(4000, 23), "hit");
+  TSampleSlot& d = p.slots[1];
+  d.inUse = 1;
+  d.kind = skDroxPattern;
+  d.length = 88192;
+  d.name = "beat";
+  d.generatorSlot = 0;
+  TDroxPattern& b = (*p.drox)[0];
+  b.InUse = 1;
+  b.Tracks[0].Sample = 0;
+  for (int s = 0; s < 32; s += 8) b.Tracks[0].Steps[s] = 100;
+  p.song.patterns[0]->channels[0].sampleIndex = 1;  // only the generated pattern plays
+  ASSERT_TRUE(SaveSong(p, dir.file("gen.vt")).ok());
+  ASSERT_EQ(runProgram({kExe, "--no-bank", "--pattern", "1", dir.file("gen.vt"), dir.file("g.wav")}).status, 0);
+  const WavData w = readWav(dir.file("g.wav"));
+  ASSERT_EQ(w.frames.size(), size_t(88192 * 2));
+  EXPECT_NE(std::count(w.frames.begin(), w.frames.end(), int16_t(0)), std::ptrdiff_t(w.frames.size()));
+}
+
 TEST(RenderCli, HelpAndVersion) {
   auto r = runProgram({kExe, "--help"});
   EXPECT_EQ(r.status, 0);

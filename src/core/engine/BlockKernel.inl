@@ -33,7 +33,9 @@ struct Unit {
   bool laneOn[N];
   bool allOn, anyOn, anyDrive, filterAny, filterAll, sendOn, rampMoves, rampAll;
   // Changing rarely: gate fades.
-  V readable;  ///< readLength on lanes that play and whose fade is above 0, else 0
+  /// readLength on lanes that play and whose fade is above 0; -infinity on the others, whose
+  /// position is not held at 0 and may be negative (a damaged variator order).
+  V readable;
   int32_t fade[N];
   bool fading;
 };
@@ -44,7 +46,8 @@ struct UnitState {
 
 inline void setReadable(Unit& u) {
   alignas(32) double r[N];
-  for (int i = 0; i < N; ++i) r[i] = u.laneOn[i] && u.fade[i] > kFadeSilentK ? u.readLength[i] : 0.0;
+  for (int i = 0; i < N; ++i)
+    r[i] = u.laneOn[i] && u.fade[i] > kFadeSilentK ? u.readLength[i] : -__builtin_huge_val();
   u.readable = Ops::load(r);
 }
 
@@ -158,50 +161,31 @@ inline void putSums(blockkernel::FrameSums& out, V dry, V send, bool first) {
   _mm_store_pd(p + 2, e);
 }
 
-/// Frames of a group of G units, their state in locals. A fixed G lets the compiler unroll the
-/// units, so every configuration branch is the same on every frame of the run.
-///
-/// Without filters both stages run frame by frame: the only chains from frame to frame are the
-/// position and the level ramp, and frames overlap freely. With filters, each frame's filter
-/// depends on the previous one and waits for the long read path, so the frames are done in
-/// chunks: stage A for the whole chunk, then stage B, whose filter recursions run side by side.
+/// Whether a unit needs the full frame (anything beyond read, level and pan).
+inline bool needsFull(const Unit& u) {
+  return !u.allOn || u.anyDrive || u.filterAny || u.fading || u.sendOn || u.rampMoves;
+}
+
+/// Runs without filters: frames of a group of G units, both stages frame by frame, the units'
+/// state in locals. The only chains from frame to frame are the positions and the level ramps,
+/// so frames overlap freely. A fixed G lets the compiler unroll the units, so every
+/// configuration branch is the same on every frame of the run.
 template <int G, bool kFull>
 void renderGroup(Unit* const* group, UnitState* const* states, int frames, bool first,
                  blockkernel::FrameSums* sums) {
   UnitState st[G];
-#pragma GCC unroll 4
+#pragma GCC unroll 6
   for (int g = 0; g < G; ++g) st[g] = *states[g];
-  bool filters = false;
-  for (int g = 0; g < G; ++g) filters = filters || group[g]->filterAny;
-
-  if (!kFull || !filters) {
-    for (int j = 0; j < frames; ++j) {
-      V d = Ops::zero(), e = Ops::zero();
-#pragma GCC unroll 4
-      for (int g = 0; g < G; ++g) {
-        const Read rd = stageA<kFull>(*group[g], st[g]);
-        stageB<kFull>(*group[g], st[g], rd, d, e);
-      }
-      putSums(sums[j], d, e, first);
+  for (int j = 0; j < frames; ++j) {
+    V d = Ops::zero(), e = Ops::zero();
+#pragma GCC unroll 6
+    for (int g = 0; g < G; ++g) {
+      const Read rd = stageA<kFull>(*group[g], st[g]);
+      stageB<kFull>(*group[g], st[g], rd, d, e);
     }
-  } else {
-    constexpr int kChunk = 32;
-    Read reads[kChunk][G];
-    for (int base = 0; base < frames; base += kChunk) {
-      const int n = frames - base < kChunk ? frames - base : kChunk;
-      for (int j = 0; j < n; ++j) {
-#pragma GCC unroll 4
-        for (int g = 0; g < G; ++g) reads[j][g] = stageA<true>(*group[g], st[g]);
-      }
-      for (int j = 0; j < n; ++j) {
-        V d = Ops::zero(), e = Ops::zero();
-#pragma GCC unroll 4
-        for (int g = 0; g < G; ++g) stageB<true>(*group[g], st[g], reads[j][g], d, e);
-        putSums(sums[base + j], d, e, first);
-      }
-    }
+    putSums(sums[j], d, e, first);
   }
-#pragma GCC unroll 4
+#pragma GCC unroll 6
   for (int g = 0; g < G; ++g) *states[g] = st[g];
 }
 
@@ -209,12 +193,63 @@ template <int G>
 void renderGroupAny(Unit* const* group, UnitState* const* states, int frames, bool first,
                     blockkernel::FrameSums* sums) {
   bool full = false;
-  for (int g = 0; g < G; ++g) {
-    const Unit& u = *group[g];
-    full = full || !u.allOn || u.anyDrive || u.filterAny || u.fading || u.sendOn || u.rampMoves;
-  }
+  for (int g = 0; g < G; ++g) full = full || needsFull(*group[g]);
   if (full) renderGroup<G, true>(group, states, frames, first, sums);
   else renderGroup<G, false>(group, states, frames, first, sums);
+}
+
+/// Runs with filters. A filter's frame depends on its previous frame and waits at the end of the
+/// long read path, so frames are done in chunks: stage A unit by unit (short chains, the frames
+/// of a unit overlap), then stage B for all units together, whose filter recursions run side by
+/// side.
+constexpr int kChunk = 32;
+
+template <bool kFull>
+void stageAChunk(Unit& u, UnitState& st, int n, Read* out) {
+  UnitState s = st;
+  for (int j = 0; j < n; ++j) out[j] = stageA<kFull>(u, s);
+  st = s;
+}
+
+template <int G>
+void stageBChunk(Unit* const* units, UnitState* const* states, const Read (*reads)[kChunk], int n,
+                 blockkernel::FrameSums* sums) {
+  UnitState st[G];
+#pragma GCC unroll 6
+  for (int g = 0; g < G; ++g) st[g] = *states[g];
+  for (int j = 0; j < n; ++j) {
+    V d = Ops::zero(), e = Ops::zero();
+#pragma GCC unroll 6
+    for (int g = 0; g < G; ++g) stageB<true>(*units[g], st[g], reads[g][j], d, e);
+    putSums(sums[j], d, e, true);
+  }
+#pragma GCC unroll 6
+  for (int g = 0; g < G; ++g) *states[g] = st[g];
+}
+
+inline void renderFiltered(Unit* const* units, UnitState* const* states, int count, int frames,
+                           blockkernel::FrameSums* sums) {
+  Read reads[kUnits][kChunk];
+  for (int base = 0; base < frames; base += kChunk) {
+    const int n = frames - base < kChunk ? frames - base : kChunk;
+    for (int i = 0; i < count; ++i) {
+      if (needsFull(*units[i])) stageAChunk<true>(*units[i], *states[i], n, reads[i]);
+      else stageAChunk<false>(*units[i], *states[i], n, reads[i]);
+    }
+    blockkernel::FrameSums* out = sums + base;
+    switch (count) {
+      case 1: stageBChunk<1>(units, states, reads, n, out); break;
+      case 2: stageBChunk<2>(units, states, reads, n, out); break;
+      case 3: stageBChunk<3>(units, states, reads, n, out); break;
+      default:
+        if constexpr (kUnits > 3) {
+          if (count == 4) stageBChunk<4>(units, states, reads, n, out);
+          else if (count == 5) stageBChunk<5>(units, states, reads, n, out);
+          else stageBChunk<kUnits>(units, states, reads, n, out);
+        }
+        break;
+    }
+  }
 }
 
 inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::LaneState* state,
@@ -289,9 +324,12 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
     }
   }
 
-  // Units in groups of at most three: enough independent filter recursions to keep the
-  // arithmetic units busy, few enough to keep their state in registers.
-  for (int done = 0; done < playingCount;) {
+  bool filters = false;
+  for (int i = 0; i < playingCount; ++i) filters = filters || playing[i]->filterAny;
+  if (filters) renderFiltered(playing, playingStates, playingCount, frames, sums);
+  // Without filters: units in groups of at most three, few enough to keep their state in
+  // registers.
+  for (int done = 0; done < playingCount && !filters;) {
     const int left = playingCount - done;
     const int g = left == 4 ? 2 : left < 3 ? left : 3;
     const bool first = done == 0;

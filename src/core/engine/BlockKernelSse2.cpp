@@ -47,6 +47,9 @@ void renderRunSse2(const LaneConfig* config, LaneState* state, int frames, Frame
   renderRunImpl(config, state, frames, sums);
 }
 
-bool processorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool processorHasAvx2() {
+  __builtin_cpu_init();  // harmless when already done; needed if called before main
+  return __builtin_cpu_supports("avx2");
+}
 
 }  // namespace vortel::blockkernel

@@ -272,6 +272,7 @@ void Sequencer::tickClock() {
 
 void Sequencer::setChannelPitch(int channel, double pitch) {
   if (channel < 0 || channel >= kChannels) return;
+  play_ = &patternAt(playIndex_);  // the table may have changed since the last render
   if (playIndex_ >= 0 && playIndex_ < kMaxPatterns) {
     if (const auto& p = project_.song.patterns[size_t(playIndex_)]) p->channels[channel].pitch = pitch;
   }

@@ -134,8 +134,12 @@ class Pass {
       state_[j] = ok ? kDone : kFailed;
       if (ok) {
         ++done_;
-        if (progress_)
-          progress_(int(roundHalfEven(100.0 / double(renders_.size()) * double(done_))));
+        try {
+          if (progress_) progress_(int(roundHalfEven(100.0 / double(renders_.size()) * double(done_))));
+        } catch (...) {
+          // Reported after the pass, like a failed render; the render itself is complete.
+          if (!error_) error_ = std::current_exception();
+        }
       }
     }
     changed_.notify_all();

@@ -18,8 +18,8 @@ int AllocatedPatterns(const Project& p) {
 }
 
 std::string PatternsDroppedMessage(int dropped) {
-  return "The song can hold no more than " + std::to_string(kMaxPatterns) + " measures.\r\n" +
-         std::to_string(dropped) + " measure(s) at its end did not fit and were removed.";
+  return "A song holds no more than " + std::to_string(kMaxPatterns) + " measures.\r\n" + std::to_string(dropped) +
+         " measure(s) that would have moved beyond the last one were dropped.";
 }
 
 PatternCommands::PatternCommands(Project& project, std::mutex& engineLock) : project_(project), lock_(engineLock) {}
@@ -51,9 +51,10 @@ void PatternCommands::setLength(int k) {
 
 bool PatternCommands::growForFocus(int focus) {
   const int t = std::max(SongEnd(project_), focus + 1);
-  if (AllocatedPatterns(project_) - 15 >= t) return false;
+  const int before = AllocatedPatterns(project_);
+  if (before - 15 >= t) return false;
   setLength(t + 15);
-  return true;
+  return AllocatedPatterns(project_) != before;
 }
 
 void PatternCommands::copy(int start, int count) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -117,6 +118,20 @@ std::unique_ptr<Sequencer> started(Project& p, bool sequencerMode) {
   return s;
 }
 
+std::vector<int16_t> renderInBlocks(Project& p, bool sequencerMode, BlockKernelChoice kernel,
+                                    int frames) {
+  auto s = started(p, sequencerMode);
+  s->setBlockKernel(kernel);
+  std::vector<int16_t> out(size_t(frames) * 2);
+  const int sizes[] = {1, 777, 4096, 3, 9216};
+  for (int done = 0, i = 0; done < frames; ++i) {
+    const int n = std::min(sizes[i % 5], frames - done);
+    s->renderBlock(out.data() + 2 * done, n);
+    done += n;
+  }
+  return out;
+}
+
 /// Frame by frame until `frames` or, for 0, until the stop flag plus one measure.
 std::vector<int16_t> renderReference(Project& p, const GoldenCase& c) {
   auto s = started(p, c.sequencerMode);
@@ -146,22 +161,98 @@ TEST(GoldenRender, SongsRenderExactly) {
     if (print) std::printf("%s: 0x%016" PRIx64 "ull (%zu frames)\n", c.name, hash, reference.size() / 2);
     else EXPECT_EQ(hash, c.hash) << std::hex << hash;
 
-    // The same frames in blocks of awkward sizes, on a fresh song (rendering may allocate
-    // patterns).
+    // The same frames in blocks of awkward sizes, with each block kernel, on a fresh song
+    // (rendering may allocate patterns).
+    for (BlockKernelChoice kernel : {BlockKernelChoice::Automatic, BlockKernelChoice::Baseline}) {
+      Project q;
+      newSong(q);
+      c.build(q);
+      EXPECT_EQ(renderInBlocks(q, c.sequencerMode, kernel, int(reference.size() / 2)), reference)
+          << (kernel == BlockKernelChoice::Baseline ? "baseline kernel" : "automatic kernel");
+    }
+  }
+}
+
+TEST(GoldenRender, DamagedSongRendersTheSameInBlocks) {
+  Project p;
+  newSong(p);
+  stress(p);
+  for (int n = 0; n < 4; ++n) {
+    TPattern& pat = *p.song.patterns[size_t(n)];
+    pat.channels[0].panorama.leftGain[3] = 1e300;
+    pat.channels[1].pitch = std::nan("");
+    pat.channels[2].variator.order[5] = -2000000000;
+    pat.channels[4].variator.order[9] = 2000000000;
+    pat.channels[5].distortion.amount[40] = 255;
+    pat.channels[6].filter.cutoff[20] = 255;
+    pat.channels[6].filter.resonance[20] = 255;
+    pat.channels[7].volume = -300;
+    pat.channels[8].triggerStart = -100;
+    pat.channels[9].triggerStop = 3;
+    pat.channels[10].sampleIndex = 199;  // a slot not in use
+    pat.channels[11].scratch.target[6] = 2000000000;
+    pat.pairs[1].mixMode = 99;
+    pat.pairs[2].delaySend = 100000;
+    pat.pairs[3].mixMode = -1;
+    pat.pairs[3].mixStartA = -2147483647;
+    pat.pairs[3].mixEndA = 2147483647;
+  }
+  p.slots[3].data.resize(1000);  // shorter than its stated length
+  const GoldenCase damaged{"damaged", nullptr, true, 0, 0};
+  const std::vector<int16_t> reference = renderReference(p, damaged);
+  for (BlockKernelChoice kernel : {BlockKernelChoice::Automatic, BlockKernelChoice::Baseline}) {
     Project q;
     newSong(q);
-    c.build(q);
-    auto s = started(q, c.sequencerMode);
-    const int frames = int(reference.size() / 2);
-    std::vector<int16_t> blocks(reference.size());
-    const int sizes[] = {1, 777, 4096, 3, 9216};
-    for (int done = 0, i = 0; done < frames; ++i) {
-      const int n = std::min(sizes[i % 5], frames - done);
-      s->renderBlock(blocks.data() + 2 * done, n);
-      done += n;
-    }
-    EXPECT_TRUE(blocks == reference);
+    stress(q);
+    for (int n = 0; n < 4; ++n) *q.song.patterns[size_t(n)] = *p.song.patterns[size_t(n)];
+    q.slots[3].data.resize(1000);
+    EXPECT_EQ(renderInBlocks(q, true, kernel, int(reference.size() / 2)), reference);
   }
+}
+
+TEST(GoldenRender, EditsBetweenBlocksAreFollowed) {
+  // The UI edits between render calls; the block renderer must pick up whatever stands.
+  struct Edit {
+    int atFrame;
+    void (*apply)(Project&, Sequencer&);
+  };
+  const Edit edits[] = {
+      {5000, [](Project&, Sequencer& s) { s.setChannelPitch(3, 1.7); }},
+      {30000, [](Project& p, Sequencer& s) {
+         p.song.tempo = 97;
+         s.setCurrentTempo(97);
+         s.updateTiming();
+       }},
+      {61000, [](Project& p, Sequencer& s) {
+         p.song.patterns[0]->pairs[2].mixMode = 6;
+         s.updatePairMixer(2, *p.song.patterns[0]);
+       }},
+      {90000, [](Project&, Sequencer& s) { s.silenceChannel(4); }},
+      {120000, [](Project& p, Sequencer& s) {
+         p.slots[7].data.resize(3000);  // audio replaced by a shorter one while playing
+         s.setMasterFactor(0.5);
+       }},
+      {150000, [](Project& p, Sequencer&) { p.song.patterns[1]->channels[0].filter.enabled = 0; }},
+  };
+  auto run = [&](bool blocks) {
+    Project p;
+    newSong(p);
+    stress(p);
+    auto s = started(p, true);
+    std::vector<int16_t> out;
+    int frame = 0;
+    for (const Edit& e : edits) {
+      const int n = e.atFrame - frame;
+      const auto part = blocks ? renderBlocks(*s, n, 1000) : renderFrames(*s, n);
+      out.insert(out.end(), part.begin(), part.end());
+      frame = e.atFrame;
+      e.apply(p, *s);
+    }
+    const auto rest = blocks ? renderBlocks(*s, kMeasure, 333) : renderFrames(*s, kMeasure);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  };
+  EXPECT_EQ(run(true), run(false));
 }
 
 }  // namespace vortel

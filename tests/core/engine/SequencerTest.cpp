@@ -106,6 +106,20 @@ TEST(Sequencer, TriggerStartAndStop) {
   EXPECT_EQ(right(f, 10 * kStep), left(f, 10 * kStep));
 }
 
+TEST(Sequencer, StopStepIsCheckedWhenAStepBegins) {
+  // A stop at step 0: playback start checks no stop step, so the first measure sounds during
+  // step 0; when the pattern comes round again, step 0 begins and silences the channel.
+  Rig r;
+  putSample(r.p, 0, skLoop, constantAudio(kMeasure, 700));
+  useSample(r.p, 0, 0, 0).triggerStop = 0;
+  r.play();
+  const auto f = r.render(kMeasure + kStep);
+  EXPECT_EQ(left(f, 0), 700);
+  EXPECT_EQ(left(f, kStep - 1), 700);
+  EXPECT_EQ(left(f, kStep), 0);
+  EXPECT_EQ(left(f, kMeasure), 0);
+}
+
 TEST(Sequencer, AllZeroVariatorRepeatsTheFirstSixteenth) {
   Rig r;
   putSample(r.p, 0, skLoop, rampAudio(kMeasure));

@@ -99,31 +99,54 @@ namespace {
 /// the voice uses it, times the gain (truncated). False when the voice has reached its end
 /// index: one unsigned compare also stops a voice whose position went negative or was lost (a
 /// damaged pitch), so nothing is ever read outside the sample.
-inline bool voiceFrame(TDroxVoice& v, double& position, const OverdriveCurve* curve, int32_t& out) {
-  const long i = roundHalfEven(position);
+template <bool Drive>
+inline bool voiceFrame(TDroxVoice& v, const OverdriveCurve* curve, int32_t& out) {
+  const long i = roundHalfEven(v.position);
   if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
-  position += v.increment;
+  v.position += v.increment;
   int32_t s = v.source[i];
-  if (curve != nullptr) s = overdriveWith(*curve, s);
+  if (Drive) s = overdriveWith(*curve, s);
   out = int32_t(double(s) * v.gain);
   return true;
 }
 
-/// Adds frames [from, to) of a voice that is not fading to `mix`. False when the voice ended.
+/// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice is fading or may
+/// start to. Works on a local copy, so that the stores into `mix` cannot make the compiler
+/// reload the voice's fields every frame.
 template <bool Drive>
-bool mixSteady(TDroxVoice& v, const OverdriveCurve* curve, int32_t* mix, int from, int to) {
-  double position = v.position;
-  bool sounding = true;
-  for (int k = from; k < to; ++k) {
+void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, int32_t* mix, int steady, int n) {
+  TDroxVoice v = voice;
+  bool ended = false;
+  int k = 0;
+  for (; k < steady; ++k) {
     int32_t out;
-    if (!voiceFrame(v, position, Drive ? curve : nullptr, out)) {
-      sounding = false;
+    if (!voiceFrame<Drive>(v, curve, out)) {
+      ended = true;
       break;
     }
     mix[k] += out;
   }
-  v.position = position;
-  return sounding;
+  for (; !ended && k < n; ++k) {
+    int32_t out;
+    if (!voiceFrame<Drive>(v, curve, out)) {
+      ended = true;
+      break;
+    }
+    // The fade: the first frame passes unchanged, then 61/64 down to 0/64, then silence.
+    if (v.fade == 1) {
+      v.fade = 2;
+    } else if (v.fade < 64) {
+      ++v.fade;
+      out = fadeValue(out, v.fade);
+    } else {
+      v.active = false;
+      v.fade = 1;
+      break;
+    }
+    mix[k] += out;
+  }
+  if (ended) v.active = false;
+  voice = v;
 }
 
 }  // namespace
@@ -137,36 +160,10 @@ void TDroxEngine::mixRun(int16_t* out, int n) {
   const int64_t first = int64_t(sinceStepStart_) + 1;
   for (TDroxVoice& v : voices_) {
     if (!v.active) continue;
-    const OverdriveCurve* voiceCurve = v.distort ? curve : nullptr;
     // Frames before the choke point need no fade bookkeeping.
     const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
-    const bool sounding = voiceCurve != nullptr ? mixSteady<true>(v, voiceCurve, mix, 0, steady)
-                                                : mixSteady<false>(v, nullptr, mix, 0, steady);
-    if (!sounding) {
-      v.active = false;
-      continue;
-    }
-    double position = v.position;
-    for (int k = steady; k < n; ++k) {
-      int32_t value;
-      if (!voiceFrame(v, position, voiceCurve, value)) {
-        v.active = false;
-        break;
-      }
-      // The fade: the first frame passes unchanged, then 61/64 down to 0/64, then silence.
-      if (v.fade == 1) {
-        v.fade = 2;
-      } else if (v.fade < 64) {
-        ++v.fade;
-        value = fadeValue(value, v.fade);
-      } else {
-        v.active = false;
-        v.fade = 1;
-        break;
-      }
-      mix[k] += value;
-    }
-    v.position = position;
+    if (curve != nullptr && v.distort) mixVoice<true>(v, curve, mix, steady, n);
+    else mixVoice<false>(v, nullptr, mix, steady, n);
   }
   for (int k = 0; k < n; ++k) {
     int64_t sum = mix[k];

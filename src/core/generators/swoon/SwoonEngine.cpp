@@ -164,17 +164,12 @@ struct RunContext {
   int32_t leftAtStart;          ///< frames left in the step at the run's first frame
 };
 
-/// The playing state of a voice kept in registers over a run.
-struct Cursor {
-  double position, layerPosition, increment, layerIncrement;
-};
-
 /// One frame of a voice at frame k of the run. False when the voice has reached its end index:
 /// one unsigned compare also stops a voice whose position went negative or was lost (a damaged
 /// curve or detune), so nothing is ever read outside the sample.
 template <bool Slide, bool Layer>
-inline bool voiceFrame(TSwoonVoice& v, Cursor& c, const RunContext& r, int k, int32_t& out) {
-  const long i = roundHalfEven(c.position);
+inline bool voiceFrame(TSwoonVoice& v, const RunContext& r, int k, int32_t& out) {
+  const long i = roundHalfEven(v.position);
   if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
   // Slides move on every second frame: when the frames left in the step are odd.
   if (Slide && ((r.leftAtStart - k) & 1) != 0) {
@@ -182,15 +177,15 @@ inline bool voiceFrame(TSwoonVoice& v, Cursor& c, const RunContext& r, int k, in
     const double shaped = v.slideUpdates < v.slideCurveCount ? v.slideCurve[v.slideUpdates]
                                                              : std::pow(v.slideProgress, r.rubberCurve);
     ++v.slideUpdates;
-    c.increment = shaped * v.slideRange + v.slideStart;
-    if (Layer) c.layerIncrement = c.increment * r.detune;
+    v.increment = shaped * v.slideRange + v.slideStart;
+    if (Layer) v.layerIncrement = v.increment * r.detune;
   }
-  c.position += c.increment;
+  v.position += v.increment;
   int32_t s = v.source[i];
   if (Layer) {
-    const long j = roundHalfEven(c.layerPosition);
+    const long j = roundHalfEven(v.layerPosition);
     if (static_cast<unsigned long>(j) < static_cast<unsigned long>(v.endIndex)) {
-      c.layerPosition += c.layerIncrement;
+      v.layerPosition += v.layerIncrement;
       s = (s + v.source[j]) / 2;  // both layers at half level, truncating toward zero
     }
   }
@@ -199,15 +194,17 @@ inline bool voiceFrame(TSwoonVoice& v, Cursor& c, const RunContext& r, int k, in
   return true;
 }
 
-/// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice fades.
+/// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice is fading or may
+/// start to. Works on a local copy, so that the stores into `mix` cannot make the compiler
+/// reload the voice's fields every frame.
 template <bool Slide, bool Layer>
-void mixVoice(TSwoonVoice& v, const RunContext& r, int32_t* mix, int steady, int n) {
-  Cursor c{v.position, v.layerPosition, v.increment, v.layerIncrement};
+void mixVoice(TSwoonVoice& voice, const RunContext& r, int32_t* mix, int steady, int n) {
+  TSwoonVoice v = voice;
   bool ended = false;
   int k = 0;
   for (; k < steady; ++k) {
     int32_t out;
-    if (!voiceFrame<Slide, Layer>(v, c, r, k, out)) {
+    if (!voiceFrame<Slide, Layer>(v, r, k, out)) {
       ended = true;
       break;
     }
@@ -215,7 +212,7 @@ void mixVoice(TSwoonVoice& v, const RunContext& r, int32_t* mix, int steady, int
   }
   for (; !ended && k < n; ++k) {
     int32_t out;
-    if (!voiceFrame<Slide, Layer>(v, c, r, k, out)) {
+    if (!voiceFrame<Slide, Layer>(v, r, k, out)) {
       ended = true;
       break;
     }
@@ -232,10 +229,7 @@ void mixVoice(TSwoonVoice& v, const RunContext& r, int32_t* mix, int steady, int
     v.active = false;
     v.slide = false;
   }
-  v.position = c.position;
-  v.layerPosition = c.layerPosition;
-  v.increment = c.increment;
-  v.layerIncrement = c.layerIncrement;
+  voice = v;
 }
 
 }  // namespace
@@ -300,12 +294,16 @@ std::vector<int16_t> TSwoonEngine::RenderSwoonPattern() {
   const int32_t longest = *std::max_element(SwoonStepLengths_.begin(), SwoonStepLengths_.end());
   slideTables_.clear();
   slideTableSize_ = (longest + 1) / 2;
-  tabulateSlides_ = true;
+  // Tables only while this render runs, also when it fails: a preview must never allocate.
+  struct TableMode {
+    bool& on;
+    explicit TableMode(bool& flag) : on(flag) { on = true; }
+    ~TableMode() { on = false; }
+  } tables(tabulateSlides_);
   SwoonResetVoices();
   std::vector<int16_t> data(static_cast<size_t>(length_));
   SwoonNextSamples(data.data(), length_);  // the pre-roll bar, thrown away
   SwoonNextSamples(data.data(), length_);
-  tabulateSlides_ = false;
   NormalizeSamples(data.data(), data.size());
   return data;
 }

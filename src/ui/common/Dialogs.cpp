@@ -1,0 +1,112 @@
+#include "ui/common/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "ui/model/Settings.h"
+
+namespace vortel::ui {
+
+namespace {
+
+Dialogs::Responder& responder() {
+  static Dialogs::Responder r;
+  return r;
+}
+
+QString lines(const QString& text) {
+  QString t = text;
+  return t.replace("\r\n", "\n");
+}
+
+Dialogs::Answer fromButton(int button) {
+  switch (button) {
+    case QMessageBox::Yes: return Dialogs::Answer::Yes;
+    case QMessageBox::No: return Dialogs::Answer::No;
+    case QMessageBox::Retry: return Dialogs::Answer::Retry;
+    case QMessageBox::Ignore: return Dialogs::Answer::Ignore;
+    case QMessageBox::Ok: return Dialogs::Answer::Ok;
+    default: return Dialogs::Answer::Cancel;
+  }
+}
+
+Dialogs::Answer question(Dialogs::Kind kind, QWidget* parent, const QString& text) {
+  if (responder()) return responder()({kind, text, {}, {}, {}, nullptr}).answer;
+  QMessageBox box(parent);
+  box.setText(lines(text));
+  switch (kind) {
+    case Dialogs::Kind::Ask:
+      box.setWindowTitle("Confirm");
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    case Dialogs::Kind::Warn:
+      box.setWindowTitle("Warning");
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case Dialogs::Kind::RetryIgnore:
+      box.setWindowTitle("Error");
+      box.setIcon(QMessageBox::Critical);
+      box.setStandardButtons(QMessageBox::Retry | QMessageBox::Ignore);
+      break;
+    default:
+      box.setWindowTitle(ProductInfo::kCaption);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  return fromButton(box.exec());
+}
+
+QString fileDialog(Dialogs::Kind kind, QWidget* parent, const QString& title, const QString& filter,
+                   const QString& folder) {
+  if (responder()) return responder()({kind, {}, title, filter, folder, nullptr}).path;
+  QFileDialog dialog(parent, title, folder, filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (kind == Dialogs::Kind::SaveFile) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+void Dialogs::tell(QWidget* parent, const QString& text) { question(Kind::Tell, parent, text); }
+Dialogs::Answer Dialogs::ask(QWidget* parent, const QString& text) { return question(Kind::Ask, parent, text); }
+Dialogs::Answer Dialogs::warn(QWidget* parent, const QString& text) { return question(Kind::Warn, parent, text); }
+Dialogs::Answer Dialogs::retryIgnore(QWidget* parent, const QString& text) {
+  return question(Kind::RetryIgnore, parent, text);
+}
+
+QString Dialogs::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
+  return fileDialog(Kind::OpenFile, parent, title, filter, folder);
+}
+
+QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
+  return fileDialog(Kind::SaveFile, parent, title, filter, folder);
+}
+
+int Dialogs::exec(QDialog* dialog) {
+  if (responder()) return responder()({Kind::Modal, {}, {}, {}, {}, dialog}).result;
+  return dialog->exec();
+}
+
+void Dialogs::openUrl(const QString& url) {
+  if (responder()) {
+    responder()({Kind::OpenUrl, url, {}, {}, {}, nullptr});
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+void Dialogs::setResponder(Responder r) { responder() = std::move(r); }
+
+}  // namespace vortel::ui

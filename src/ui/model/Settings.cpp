@@ -1,0 +1,55 @@
+#include "ui/model/Settings.h"
+
+#include <algorithm>
+
+#include "core/render/OfflineRender.h"
+
+namespace vortel::ui {
+
+bool ApplyPathRules(Settings& s, const std::string& programFolder,
+                    const std::function<bool(const std::string&)>& folderExists) {
+  for (auto [path, word] : {std::pair{&s.logoPath, "Logos"}, std::pair{&s.packagePath, "Packs"},
+                            std::pair{&s.songPath, "Songs"}, std::pair{&s.samplePath, "Loops"}})
+    if (path->empty()) *path = programFolder + word;
+  if (s.tempPath.empty()) s.tempPath = programFolder;
+  if (!folderExists(s.songPath)) s.songPath = programFolder;
+  if (!folderExists(s.samplePath)) s.samplePath = programFolder;
+  if (!folderExists(s.tempPath)) {
+    s.tempPath = programFolder;
+    return true;
+  }
+  return false;
+}
+
+OutputType OutputTypeOf(int deviceType) {
+  switch (deviceType) {
+    case 0: return OutputType::Pulse;
+    case 2: return OutputType::Jack;
+    default: return OutputType::Alsa;
+  }
+}
+
+int DeviceTypeOf(OutputType type) { return int(type); }
+
+void NormaliseOutputDevice(Settings& s) {
+  if (OutputTypeOf(s.deviceType) != OutputType::Alsa && s.outputDevice == -1) s.outputDevice = 0;
+}
+
+int DeviceListPosition(OutputType type, int outputDevice) {
+  if (type == OutputType::Alsa) return std::max(0, outputDevice + 1);
+  return std::max(0, outputDevice);
+}
+
+int OutputBlockBytes(int bufferSize) { return BlockBytes(std::clamp(bufferSize, 1, 4)); }
+
+double AnimationFactor(int animSpeed) {
+  static constexpr double kFactors[] = {0.5, 0.6, 0.8, 1.0, 2.0};
+  return animSpeed >= 1 && animSpeed <= 5 ? kFactors[animSpeed - 1] : 1.0;
+}
+
+std::string FolderOf(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+}  // namespace vortel::ui

@@ -1,0 +1,74 @@
+#pragma once
+// The settings the main window holds for the whole run ("Vortel.ini"), their defaults, the rules
+// that turn the stored folders into usable ones, and the output choice they describe.
+// Plain C++: reading and writing the file is SettingsFile's job.
+#include <functional>
+#include <string>
+
+#include "audio/AudioDevice.h"
+
+namespace vortel::ui {
+
+/// Identification texts written to the settings file and shown in captions.
+struct ProductInfo {
+  static constexpr const char* kCaption = "Vortel";
+  static constexpr const char* kProduct = "Vortel " VORTEL_VERSION;
+  static constexpr const char* kCodename = "Vortel loop sequencer";
+  static constexpr const char* kVersion = VORTEL_VERSION;
+  static constexpr const char* kAuthor = "The Vortel developers";
+  static constexpr const char* kWebAddress = "https://vortel.example.org/";
+};
+
+struct Settings {
+  // [General]
+  int timesUsed = 0;
+  // [Paths]; an empty value means "not set" until the path rules ran.
+  std::string songPath, samplePath, tempPath, packagePath, logoPath;
+  // [Config]
+  std::string tribeName = "Vortel Tribe";
+  std::string tribeURL = ProductInfo::kWebAddress;
+  std::string userName = "Vortel";
+  int userType = 0;
+  std::string bannerImg;
+  bool animatedUI = true;
+  int animSpeed = 4;
+  bool autoPlay = false;
+  bool tooltips = true;
+  bool updatePlayback = false;
+  bool globalDelay = true;
+  bool hideBuiltIn = false;
+  bool hideDroxSwoon = false;
+  bool hidePatches = false;
+  int outputDevice = -1;
+  int deviceType = 1;
+  int bufferSize = 3;
+};
+
+/// Completes the folders read from the file. `programFolder` ends in '/'. Unset song, sample,
+/// package and logo folders become the program folder plus "Songs", "Loops", "Packs", "Logos";
+/// an unset temp folder the program folder. A song or sample folder that does not exist becomes
+/// the program folder. Returns true (the temp-folder-missing flag) when a stored temp folder does
+/// not exist; it then becomes the program folder too. Package and logo folders are not tested.
+bool ApplyPathRules(Settings& s, const std::string& programFolder,
+                    const std::function<bool(const std::string&)>& folderExists);
+
+/// The output type stored as `DeviceType`: 0 PulseAudio, 2 JACK, anything else ALSA.
+OutputType OutputTypeOf(int deviceType);
+/// The number written back as `DeviceType`.
+int DeviceTypeOf(OutputType type);
+/// After reading: the double-buffer outputs have no "default mapper" index -1; it becomes 0.
+void NormaliseOutputDevice(Settings& s);
+/// The output's list position for the stored device index: ALSA lists the default output first
+/// (index -1 is position 0); the double-buffer outputs count from their first device.
+int DeviceListPosition(OutputType type, int outputDevice);
+/// Output block size in bytes for the stored buffer setting (held to 1..4).
+int OutputBlockBytes(int bufferSize);
+
+/// Animation speed factor of `AnimSpeed` 1..5; other values keep the normal speed.
+double AnimationFactor(int animSpeed);
+
+/// The folder of a chosen file (what the file dialogs store back into their path setting),
+/// ending in '/'.
+std::string FolderOf(const std::string& file);
+
+}  // namespace vortel::ui
