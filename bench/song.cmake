@@ -1,1 +1,1 @@
-vortel_bench(vortel_bench_song SOURCES song_file.cpp DEPS vortel_song)
+vortel_bench(vortel_song_bench SOURCES song_file.cpp DEPS vortel_song)
