@@ -35,11 +35,8 @@ SlotIndex addGenerator(Project& p, std::string_view name, TSampleKind kind, int 
 
 SongBuilder::SongBuilder(Project& p, int measures, int tempo, int delayLeft, int delayRight, double feedback)
     : p_(p), measures_(measures) {
-  p_.song.delayStepsLeft = uint8_t(delayLeft);
-  p_.song.delayStepsRight = uint8_t(delayRight);
-  p_.song.delayFeedback = feedback;
   p_.newSong({"Vortel", "", ""});
-  // newSong allocated the first 32 patterns with the old delay settings: set them again.
+  // Patterns take their delay fields from the song's delay settings when initialised.
   p_.song.delayStepsLeft = uint8_t(delayLeft);
   p_.song.delayStepsRight = uint8_t(delayRight);
   p_.song.delayFeedback = feedback;
@@ -55,6 +52,8 @@ TPattern& SongBuilder::pattern(int m) {
 }
 
 void SongBuilder::setInfo(std::string title, std::string info) {
+  checkName(title);
+  if (info.size() > 255) throw std::invalid_argument("song info longer than 255 characters");
   p_.song.title = std::move(title);
   p_.song.info = std::move(info);
 }
@@ -171,9 +170,9 @@ void SongBuilder::scratch(int c, int m, const std::array<int, 32>& targets, std:
   for (int i = 0; i < 32; ++i) s.target[i] = targets[size_t(i)];
 }
 
-void SongBuilder::save(const std::string& path) {
-  PrerenderPatterns(p_, {}, 1);
-  if (const Status st = SaveSong(p_, path); !st.ok())
+void SongBuilder::saveProject(Project& p, const std::string& path) {
+  PrerenderPatterns(p, {}, 1);
+  if (const Status st = SaveSong(p, path); !st.ok())
     throw std::runtime_error(st.message + " (" + path + ")");
 }
 

@@ -27,6 +27,8 @@ class SongBuilder {
   TPair& pair(int m, int pr) { return pattern(m).pairs[pr]; }
 
   void setInfo(std::string title, std::string info);
+  /// Master volume, percent: applies to every channel.
+  void setMasterVolume(int percent) { p_.song.masterVolume = percent; }
 
   /// Slot of a sound of the sample table, by name.
   SlotIndex sound(std::string_view name) const;
@@ -65,9 +67,9 @@ class SongBuilder {
   /// Scratch targets of channel `c` in measure m: 32 values, percent of the sample or -1.
   void scratch(int c, int m, const std::array<int, 32>& targets, std::string_view name);
 
-  /// Renders the song's generator patterns (so their slots get their length) and saves.
-  /// Throws std::runtime_error when the file cannot be written.
-  void save(const std::string& path);
+  /// Renders the song's generator patterns (so that their slots know their length) and saves
+  /// the song. Throws std::runtime_error when the file cannot be written.
+  static void saveProject(Project& p, const std::string& path);
 
  private:
   Project& p_;

@@ -2,6 +2,8 @@
 // measures each.
 //
 // Channels: 1 house drums, 2 percussion and fills, 3 bass, 4 risers and hits, 5 pad, 6 stabs.
+#include <cstddef>  // SemitoneTable.h uses size_t without including it
+
 #include "core/engine/SemitoneTable.h"
 #include "demo/DemoSongs.h"
 #include "sound/Patterns.h"
@@ -26,6 +28,7 @@ bool onDm(int m) { return m % 4 >= 2; }
 
 void BuildSunriseHouse(Project& p) {
   SongBuilder s(p, 32, kTempo, 3, 4, 0.4);
+  s.setMasterVolume(76);
   s.setInfo("Sunrise House",
             "Demo song made of the built-in sounds. Pad and stabs alternate in the pair mixer, "
             "the breakdown is gated and scratched, the bass gets drive in the last part.");
@@ -63,15 +66,15 @@ void BuildSunriseHouse(Project& p) {
   s.send(kMusicPair, 0, 32, 22);
 
   // Intro: drums fade in under the pad.
-  s.play(kDrums, "Drums House 124", 0, 15, 72);
+  s.play(kDrums, "Drums House 124", 0, 15, 60);
   s.mix(kDrumPair, 0, 1, 1);
-  pad(0, 16, 42);
+  pad(0, 16, 36);
 
   // Bass and percussion join, then the stabs.
-  bass(4, 16, 62);
+  bass(4, 16, 48);
   s.mix(kBassPair, 4, 5, 1);
-  s.play(kPerc, "Percussion Loop 124", 4, 15, 46);
-  s.play(kStabs, "Chord Stabs 124", 6, 15, 44);
+  s.play(kPerc, "Percussion Loop 124", 4, 15, 40);
+  s.play(kStabs, "Chord Stabs 124", 6, 15, 38);
   s.send(kMusicPair, 6, 16, 28);
 
   // Groove: pad and stabs take turns every eight steps, then swap smoothly.
@@ -81,7 +84,7 @@ void BuildSunriseHouse(Project& p) {
 
   // Fill: the loop stutters on its last beat, toms roll, a riser leads into the breakdown.
   s.start(kFx, "Riser", 14, 46);
-  s.play(kDrums, "Drums House 124", 15, 16, 72);
+  s.play(kDrums, "Drums House 124", 15, 16, 60);
   s.variator(kDrums, 15, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 12, 12}, "Stutter End");
   s.play(kPerc, fillSlot, 15, 16, 52);
 
@@ -89,14 +92,14 @@ void BuildSunriseHouse(Project& p) {
   s.start(kFx, "Impact", 16, 52);
   s.play(kPerc, "Percussion Loop 124", 16, 24, 50);
   s.gate(kDrumPair, 16, 24, "x.x.xxx.x.x.x.xx", "Breakdown Chop");
-  pad(16, 24, 46);
+  pad(16, 24, 40);
   s.gate(kMusicPair, 16, 24, "xx.xx.x.xx.xx.x.xx.xx.x.xx.x.xxx", "Trance Gate");
   s.send(kMusicPair, 16, 24, 42);
   s.play(kStabs, "Chord Stabs 124", 20, 24, 40);
-  bass(20, 24, 58);
+  bass(20, 24, 46);
   s.mix(kBassPair, 20, 21, 1);
-  s.driveRamp(kBass, 22, 0, 18, "Drive Rise");
-  s.driveRamp(kBass, 23, 18, 30, "Drive Rise");
+  s.driveRamp(kBass, 22, 0, 6, "Drive Rise");
+  s.driveRamp(kBass, 23, 6, 12, "Drive Rise");
   // The pad is scratched back and forth before the drop.
   s.scratch(kPad, 23, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                        44, -1, 46, 45, 43, -1, 46, -1, 44, 45, 47, -1, 45, -1, 48, -1},
@@ -105,22 +108,22 @@ void BuildSunriseHouse(Project& p) {
 
   // Drop: everything, the bass driven, pad and stabs alternating every four steps.
   s.start(kFx, "Impact", 24, 50);
-  s.play(kDrums, "Drums House 124", 24, 31, 72);
-  s.play(kPerc, "Percussion Loop 124", 24, 31, 46);
+  s.play(kDrums, "Drums House 124", 24, 31, 60);
+  s.play(kPerc, "Percussion Loop 124", 24, 31, 40);
   s.play(kPerc, fillSlot, 27, 28, 48);
-  bass(24, 31, 62);
-  for (int m = 24; m < 31; ++m) s.driveRamp(kBass, m, 8, 8, "Warm Drive");
-  s.driveRamp(kBass, 27, 8, 26, "Drive Rise");
-  pad(24, 31, 44);
-  s.play(kStabs, "Chord Stabs 124", 24, 31, 44);
+  bass(24, 31, 44);
+  for (int m = 24; m < 31; ++m) s.driveRamp(kBass, m, 2, 2, "Warm Drive");
+  s.driveRamp(kBass, 27, 2, 10, "Drive Rise");
+  pad(24, 31, 36);
+  s.play(kStabs, "Chord Stabs 124", 24, 31, 38);
   s.mix(kMusicPair, 24, 28, 7);
   s.send(kMusicPair, 24, 31, 26);
 
   // Outro: the last measure fades every pair out while the delay rings on.
-  s.play(kDrums, "Drums House 124", 31, 32, 72);
-  s.play(kPerc, "Percussion Loop 124", 31, 32, 46);
-  bass(31, 32, 62);
-  s.start(kPad, "Pad A Minor 9", 31, 44, kAm);
+  s.play(kDrums, "Drums House 124", 31, 32, 60);
+  s.play(kPerc, "Percussion Loop 124", 31, 32, 40);
+  bass(31, 32, 44);
+  s.start(kPad, "Pad A Minor 9", 31, 38, kAm);
   s.start(kFx, "Down Sweep", 31, 40);
   s.mix(kDrumPair, 31, 32, 2);
   s.mix(kBassPair, 31, 32, 2);

@@ -164,8 +164,8 @@ void fadeEdges(Buffer& b, int in, int out) {
   out = std::min(out, n);
   for (int i = 0; i < in; ++i) b[size_t(i)] *= double(i) / double(in);
   for (int i = 0; i < out; ++i) {
-    // Raised cosine from 1 down to 0 reached on the very last frame.
-    const double g = 0.5 + 0.5 * cosTurns(0.5 * double(i + 1) / double(out));
+    // Raised cosine from 1 down to exactly 0 on the very last frame.
+    const double g = i + 1 == out ? 0.0 : 0.5 + 0.5 * cosTurns(0.5 * double(i + 1) / double(out));
     b[size_t(n - out + i)] *= g;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Playback-rate factors per semitone, shared by the pitch dialog and the pattern generators.
 #include <array>
+#include <cstddef>
 
 namespace vortel {
 

@@ -14,6 +14,10 @@ std::atomic<long> gAllocations{0};
 std::atomic<bool> gCounting{false};
 }  // namespace
 
+// The replacements pair malloc with free on purpose; the compiler cannot see that they belong
+// together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -21,6 +25,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace vortel {
 namespace {
