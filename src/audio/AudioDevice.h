@@ -50,6 +50,9 @@ class AudioDevice {
   virtual bool isRunning() const = 0;
   /// Buffers the back-end reported as played late (output underflow), since opening.
   virtual uint64_t underflows() const = 0;
+  /// True when the back-end reported a failure while streaming (e.g. the sound server went
+  /// away); `message` says what. Thread: any.
+  virtual bool streamFailed(std::string& message) const = 0;
 };
 
 /// An RtAudio device of the given type (null when RtAudio was built without that back-end).

@@ -67,6 +67,8 @@ class AudioOutput {
   uint64_t starvedBuffers() const { return starved_.load(std::memory_order_relaxed); }
   /// Buffers the device reported as played late.
   uint64_t deviceUnderflows() const { return device_ ? device_->underflows() : 0; }
+  /// True when the device failed while streaming (e.g. the sound server went away).
+  bool streamFailed(std::string& message) const { return device_ && device_->streamFailed(message); }
   /// True once every queued frame has been handed to the device.
   bool drained() const { return drained_.load(std::memory_order_acquire); }
 

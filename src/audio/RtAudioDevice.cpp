@@ -1,7 +1,9 @@
 #include <alsa/asoundlib.h>
 #include <rtaudio/RtAudio.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -37,6 +39,22 @@ class CerrParked {
 bool looksBusy(const std::string& text) {
   return text.find("busy") != std::string::npos || text.find("Busy") != std::string::npos ||
          text.find("in use") != std::string::npos;
+}
+
+// RtAudio reports stream errors through a callback without a user pointer: the last one is kept
+// here, for the device that is streaming (one per process).
+std::atomic<uint64_t> gStreamErrors{0};
+char gStreamErrorText[256];
+
+void onStreamError(RtAudioError::Type type, const std::string& text) {
+  if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) {
+    // Write errors of a vanished server arrive as warnings too.
+    if (text.find("error") == std::string::npos) return;
+  }
+  const size_t n = std::min(text.size(), sizeof gStreamErrorText - 1);
+  std::memcpy(gStreamErrorText, text.data(), n);
+  gStreamErrorText[n] = 0;
+  gStreamErrors.fetch_add(1, std::memory_order_release);
 }
 
 class RtDevice final : public AudioDevice {
@@ -82,7 +100,9 @@ class RtDevice final : public AudioDevice {
       if (type_ != OutputType::Alsa && rt_->getDeviceCount() == 0)
         return fail(OpenResult::NoDevice, kNoDeviceMessage, error);
       unsigned granted = unsigned(frames);
-      rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options);
+      rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options,
+                      &onStreamError);
+      errorsAtOpen_ = gStreamErrors.load(std::memory_order_acquire);
       granted_ = int(granted);
       return OpenResult::Opened;
     } catch (const RtAudioError& e) {
@@ -138,6 +158,11 @@ class RtDevice final : public AudioDevice {
   bool isOpen() const override { return rt_->isStreamOpen(); }
   bool isRunning() const override { return rt_->isStreamRunning(); }
   uint64_t underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+  bool streamFailed(std::string& message) const override {
+    if (gStreamErrors.load(std::memory_order_acquire) == errorsAtOpen_) return false;
+    message = gStreamErrorText;
+    return true;
+  }
 
  private:
   static int callback(void* out, void*, unsigned frames, double, RtAudioStreamStatus status, void* user) {
@@ -178,6 +203,7 @@ class RtDevice final : public AudioDevice {
   void* user_ = nullptr;
   int granted_ = 0;
   std::atomic<uint64_t> underflows_{0};
+  uint64_t errorsAtOpen_ = 0;
 };
 
 }  // namespace

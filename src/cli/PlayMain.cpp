@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
     SequencerEvent event;
     while (player.service(event)) {
     }
+    if (std::string failure; output->streamFailed(failure)) {
+      cli::printError(program, "the sound device failed: " + failure);
+      status = 1;
+      break;
+    }
     const uint64_t frames = output->framesPlayed();
     const auto now = std::chrono::steady_clock::now();
     if (frames != lastFrames) {

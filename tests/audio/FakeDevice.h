@@ -58,6 +58,7 @@ class FakeDevice final : public AudioDevice {
   bool isOpen() const override { return open_; }
   bool isRunning() const override { return running_; }
   uint64_t underflows() const override { return 0; }
+  bool streamFailed(std::string&) const override { return false; }
 
   /// Waits until the device has pulled at least `n` buffers (or a few seconds passed).
   void waitPulls(uint64_t n) const {

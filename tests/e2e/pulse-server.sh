@@ -11,9 +11,9 @@ pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --realtime=no --hig
   >"$RUN_DIR/pulse.log" 2>&1 &
 PULSE_PID=$!
 stop_pulse() {
-  [ -n "${PAREC_PID:-}" ] && kill "$PAREC_PID" 2>/dev/null
-  kill "$PULSE_PID" 2>/dev/null
-  wait "$PULSE_PID" 2>/dev/null
+  if [ -n "${PAREC_PID:-}" ]; then kill "$PAREC_PID" 2>/dev/null || true; fi
+  kill "$PULSE_PID" 2>/dev/null || true
+  wait "$PULSE_PID" 2>/dev/null || true
   rm -rf "$RUN_DIR"
 }
 trap stop_pulse EXIT
