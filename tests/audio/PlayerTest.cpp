@@ -211,6 +211,22 @@ TEST(Player, ServesTheDroxPreviewBlockByBlock) {
   EXPECT_TRUE(sounding);
 }
 
+TEST(AudioOutput, OneShotPlaysOnceFromTheStart) {
+  auto* device = new FakeDevice(1000);
+  AudioOutput out(OutputType::Pulse, std::unique_ptr<AudioDevice>(device));
+  std::string message;
+  ASSERT_EQ(out.open(0, BlockBytes(1), message), AudioDevice::OpenResult::Opened);
+  std::vector<int16_t> sound(2 * 2500);
+  for (size_t i = 0; i < sound.size(); ++i) sound[i] = int16_t(i + 1);
+  ASSERT_TRUE(out.playOneShot(sound, message));
+  device->waitPulls(5);
+  out.stop();
+  const auto got = device->captured();
+  ASSERT_GE(got.size(), sound.size() + 1000);
+  EXPECT_TRUE(std::equal(sound.begin(), sound.end(), got.begin()));
+  EXPECT_TRUE(std::all_of(got.begin() + long(sound.size()), got.end(), [](int16_t v) { return v == 0; }));
+}
+
 TEST(Player, BusyNoDeviceAndDeviceLifeCycle) {
   {
     Rig rig(OutputType::Alsa, 0, AudioDevice::OpenResult::Busy);
