@@ -29,6 +29,16 @@ std::vector<int16_t> readStereo(const std::string& path) {
   return info.channels == 2 && info.samplerate == 44100 ? frames : std::vector<int16_t>{};
 }
 
+}  // namespace
+}  // namespace vortel
+
+namespace vortel::demo {
+void PrintTo(const DemoSong& song, std::ostream* os) { *os << song.file; }
+}  // namespace vortel::demo
+
+namespace vortel {
+namespace {
+
 class DemoSong : public ::testing::TestWithParam<demo::DemoSong> {
  protected:
   void SetUp() override {
