@@ -1,12 +1,17 @@
 // Checks that a capture of the sound server (raw s16le stereo, or a float WAV-file as a JACK
-// recorder writes it, scaled by 32768) holds exactly the frames of a rendered WAV-file: the offset is found from the first sounding frame of each, then every frame
-// from there to the render's last sounding frame must be equal.
+// recorder writes it, scaled by 32768) holds exactly the frames of a rendered WAV-file: the two
+// are aligned on their first sounding frame (the capture starts with the silence the output is
+// primed with), then every frame from there to the render's last sounding frame must be equal.
+// With MIN_SECONDS the capture may hold only the start of the song (playback stopped early):
+// frames are compared up to the capture's last sounding one, at least MIN_SECONDS of them.
+// Usage: compare_capture CAPTURE RENDER.wav [MIN_SECONDS]
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -28,8 +33,8 @@ long lastSounding(const std::vector<short>& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: compare_capture CAPTURE.raw RENDER.wav\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: compare_capture CAPTURE RENDER.wav [MIN_SECONDS]\n");
     return 2;
   }
   std::vector<short> cap;
@@ -72,20 +77,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   const long offset = c0 - r0;
-  if (offset < 0 || size_t(offset + r1 + 1) * 2 > cap.size()) {
+  const bool partial = argc == 4;
+  const long last = partial ? std::min(lastSounding(cap) - offset, r1) : r1;
+  if (partial && (last - r0 + 1) < long(std::atof(argv[3]) * 44100)) {
+    std::fprintf(stderr, "fewer than %s seconds of the song were heard\n", argv[3]);
+    return 1;
+  }
+  if (offset < 0 || size_t(offset + last + 1) * 2 > cap.size()) {
     std::fprintf(stderr, "the capture (%zu frames, sound from %ld) does not hold the render (%ld..%ld)\n",
                  cap.size() / 2, c0, r0, r1);
     return 1;
   }
   long mismatches = 0, first = -1;
-  for (long i = r0; i <= r1; ++i)
+  for (long i = r0; i <= last; ++i)
     for (int c = 0; c < 2; ++c)
       if (ren[size_t(i) * 2 + c] != cap[size_t(i + offset) * 2 + c]) {
         if (first < 0) first = i;
         ++mismatches;
       }
   std::printf("capture offset %ld frames (%.1f ms), %ld sounding frames compared, %ld differ", offset,
-              offset * 1000.0 / 44100, r1 - r0 + 1, mismatches);
+              offset * 1000.0 / 44100, last - r0 + 1, mismatches);
   if (first >= 0) std::printf(" (first at render frame %ld)", first);
   std::printf("\n");
   return mismatches ? 1 : 0;

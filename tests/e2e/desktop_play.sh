@@ -95,7 +95,7 @@ sleep 0.5
 kill -INT "$PAREC_PID"
 wait "$PAREC_PID" 2>/dev/null || true
 PAREC_PID=
-"$build/tests/ui/desktop_compare" "$RUN_DIR/capture.raw" "$RUN_DIR/render.wav" 3
+"$build/tests/e2e/compare_capture" "$RUN_DIR/capture.raw" "$RUN_DIR/render.wav" 3
 
 # A change (Insert adds a measure), then File > Quit and Yes to the save question.
 xdotool key Insert

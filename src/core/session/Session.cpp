@@ -102,9 +102,14 @@ void Session::selectPattern(int pattern, bool playing) {
   if (!playing) sequencer_->setPlayPattern(pattern);
 }
 
-Status Session::saveSong(const std::string& path) {
-  std::lock_guard lock(engineLock_);
-  const Status st = SaveSong(*project_, path);
+Status Session::saveSong(const std::string& path, bool playing) {
+  // Slots move only while nothing plays; the write itself only reads the song, which no other
+  // thread changes, so the audio thread is never kept waiting for the disk.
+  if (!playing) {
+    std::lock_guard lock(engineLock_);
+    project_->compactSampleTable();
+  }
+  const Status st = SaveSong(*project_, path, false);
   if (st.ok()) project_->song.fileName = path;
   return st;
 }

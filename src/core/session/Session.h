@@ -58,8 +58,9 @@ class Session {
   /// failure the song stays new and empty. Playback must be stopped.
   Status openSong(const std::string& path, const Project::Owner& owner = {},
                   const std::function<void(int)>& prerenderProgress = {});
-  /// Compacts and writes the song; success clears the changed flag and names the song after it.
-  Status saveSong(const std::string& path);
+  /// Compacts the sample table (not while `playing`) and writes the song without holding the
+  /// engine lock; success clears the changed flag and names the song after the file.
+  Status saveSong(const std::string& path, bool playing = false);
 
   /// "Render pattern" for edit pattern `pattern` (the grid column clicked while stopped).
   Status renderPattern(int pattern, const std::string& path, const RenderOptions& options = {});

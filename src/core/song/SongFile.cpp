@@ -217,8 +217,8 @@ bool WriteSong(const Project& p, SafeFileWriter& w) {
   return !w.failed();
 }
 
-Status SaveSong(Project& p, const std::string& path) {
-  p.compactSampleTable();
+Status SaveSong(Project& p, const std::string& path, bool compact) {
+  if (compact) p.compactSampleTable();
   SafeFileWriter w;
   if (!w.open(path)) return Status::error(kCreateSongFailedMessage);
   if (!WriteSong(p, w) || !w.commit()) {

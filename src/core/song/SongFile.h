@@ -20,9 +20,10 @@ Status LoadSong(Project& p, const std::string& path);
 /// The same, from an open reader (tests and fuzzing).
 Status ReadSong(Project& p, FileReader& r);
 
-/// Compacts the sample table and writes the song. The file is written beside the target and
-/// renamed over it only when complete: a failed save leaves the old file and the changed flag.
-Status SaveSong(Project& p, const std::string& path);
+/// Compacts the sample table (unless `compact` is false) and writes the song. The file is written
+/// beside the target and renamed over it only when complete: a failed save leaves the old file
+/// and the changed flag.
+Status SaveSong(Project& p, const std::string& path, bool compact = true);
 /// Writes the song (without compaction) to an open writer.
 bool WriteSong(const Project& p, SafeFileWriter& w);
 

@@ -26,11 +26,17 @@ void ImageButton::release() {
   if (!pressed_) return;
   pressed_ = false;
   update();
-  emit clicked();
+  Q_EMIT clicked();
+}
+
+void ImageButton::cancelPress() {
+  pressed_ = false;
+  update();
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (!isEnabled()) p.setOpacity(0.45);  // a button whose command is not available yet
   p.drawPixmap(0, 0, pressed_ ? pressedFace_ : face_);
 }
 

@@ -17,9 +17,11 @@ class ImageButton : public QWidget {
   void press();
   /// Back to the normal face and, when it was pressed, clicked().
   void release();
+  /// Back to the normal face without acting (the press was lost).
+  void cancelPress();
   bool isPressed() const { return pressed_; }
 
- signals:
+ Q_SIGNALS:
   void clicked();
 
  protected:

@@ -1,6 +1,7 @@
 #include "ui/common/Pictures.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,8 +94,11 @@ QPixmap labelledButton(const char* text, bool pressed, void (*glyph)(QPainter&, 
   p.setBrush(ink);
   glyph(p, ink);
   p.setPen(ink);
-  p.setFont(font(10));
-  p.drawText(QRectF(24, 0, 48, 22), Qt::AlignVCenter | Qt::AlignLeft, text);
+  // The largest size at which the word fits beside the glyph.
+  QFont f = font(10);
+  while (f.pixelSize() > 7 && QFontMetrics(f).horizontalAdvance(text) > 46) f.setPixelSize(f.pixelSize() - 1);
+  p.setFont(f);
+  p.drawText(QRectF(23, 0, 48, 22), Qt::AlignVCenter | Qt::AlignLeft, text);
   return pm;
 }
 

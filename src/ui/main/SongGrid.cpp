@@ -34,7 +34,7 @@ void SongGrid::selectRange(int anchor, int column) {
   anchor_ = std::clamp(anchor, 0, columns_ - 1);
   focus_ = std::clamp(column, 0, columns_ - 1);
   update();
-  emit selectionRead();
+  Q_EMIT selectionRead();
 }
 
 void SongGrid::setCellSource(std::function<bool(int)> hasBlock, std::function<int()> playing) {
@@ -78,8 +78,8 @@ void SongGrid::mousePressEvent(QMouseEvent* event) {
     focus_ = column;
     update();
   }
-  emit selectionRead();
-  emit mouseDown();
+  Q_EMIT selectionRead();
+  Q_EMIT mouseDown();
 }
 
 void SongGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -88,12 +88,12 @@ void SongGrid::mouseMoveEvent(QMouseEvent* event) {
   if (column == focus_) return;
   focus_ = column;
   update();
-  emit selectionRead();
+  Q_EMIT selectionRead();
 }
 
-void SongGrid::mouseReleaseEvent(QMouseEvent*) { emit selectionRead(); }
+void SongGrid::mouseReleaseEvent(QMouseEvent*) { Q_EMIT selectionRead(); }
 
-void SongGrid::mouseDoubleClickEvent(QMouseEvent*) { emit selectionRead(); }
+void SongGrid::mouseDoubleClickEvent(QMouseEvent*) { Q_EMIT selectionRead(); }
 
 void SongGrid::keyPressEvent(QKeyEvent* event) {
   int column = focus_;
@@ -110,10 +110,10 @@ void SongGrid::keyPressEvent(QKeyEvent* event) {
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = column;
   focus_ = column;
   update();
-  emit focusMovedByKey();
-  emit selectionRead();
+  Q_EMIT focusMovedByKey();
+  Q_EMIT selectionRead();
 }
 
-void SongGrid::focusInEvent(QFocusEvent*) { emit selectionRead(); }
+void SongGrid::focusInEvent(QFocusEvent*) { Q_EMIT selectionRead(); }
 
 }  // namespace vortel::ui

@@ -41,7 +41,7 @@ class SongGrid : public QWidget {
   /// Column under x (grid coordinates), held to the columns.
   int columnAt(int x) const;
 
- signals:
+ Q_SIGNALS:
   /// Focus or range changed, or a click, double click, release or focus entry happened.
   void selectionRead();
   /// A mouse button went down on the grid (after the cell was selected).

@@ -39,7 +39,8 @@ class SongInfo : public QDialog {
   QLineEdit* eURL_;
 };
 
-/// Song texts are stored one byte per character: they are read and written as Latin-1.
+/// Song texts are stored one byte per character: they are read and written as Latin-1 (shown
+/// without the blanks that pad them in the file).
 QString fromSongText(const std::string& s);
 std::string toSongText(const QString& s, int maxChars);
 

@@ -252,7 +252,7 @@ TEST(Sequencer, SongEndPlaysTheTailThenStopsAtTheNextBoundary) {
   Sequencer& s = r.play(0, true);
   EXPECT_EQ(s.songEnd(), 3);
 
-  const auto f = r.render(4 * kMeasure);
+  r.render(4 * kMeasure);
   EXPECT_EQ(s.playPattern(), 4);
   EXPECT_EQ(s.runState(), -29397);  // the tail began while pattern 4 was set up
   const auto tail = r.render(kMeasure - 1);
@@ -281,7 +281,6 @@ TEST(Sequencer, SongEndPlaysTheTailThenStopsAtTheNextBoundary) {
   EXPECT_EQ(ev[5].kind, SequencerEvent::SongEnded);
   EXPECT_EQ(ev[5].frame, 5u * kMeasure);
   EXPECT_EQ(ev[5].pattern, 0);
-  (void)f;
 }
 
 TEST(Sequencer, QuietTailLastsATailLengthAfterTheLastLoudFrame) {

@@ -1,0 +1,241 @@
+// The main window's commands: the song files, the pattern edits, the transport and the tempo.
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "ui/common/Dialogs.h"
+#include "ui/common/ImageButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SongGrid.h"
+#include "ui/main/SongInfo.h"
+#include "ui/model/TempoRule.h"
+
+namespace vortel::ui {
+
+namespace {
+const char* const kOpenTitle = "Load a Vortel Song";
+const char* const kOpenFilter = "Vortel Track (*.vt);;All files (*)";
+const char* const kSaveTitle = "Save your song...";
+const char* const kSaveFilter = "Vortel Tracks (*.vt);;All files (*)";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+// ---- Song files.
+
+bool MainWindow::confirmDiscard() {
+  if (!session_.project().song.changed) return true;
+  switch (Dialogs::warn(this, kSaveQuestion)) {
+    case Dialogs::Answer::Yes: saveSong(); return true;
+    case Dialogs::Answer::No: return true;
+    default: return false;
+  }
+}
+
+void MainWindow::newSong() {
+  if (!confirmDiscard()) return;
+  if (playing()) stopPlayback();
+  session_.newSong(owner());
+  afterSongReset();
+  session_.project().song.changed = false;
+}
+
+void MainWindow::openSong() {
+  if (!confirmDiscard()) return;
+  const QString path = Dialogs::openFile(this, kOpenTitle, kOpenFilter, qs(settings_.songPath));
+  if (path.isEmpty()) return;
+  settings_.songPath = FolderOf(path.toStdString());
+  openSongFile(path);
+}
+
+void MainWindow::openSongFile(const QString& path) {
+  if (playing()) stopPlayback();
+  const Status st = session_.openSong(QFile::encodeName(path).toStdString(), owner());
+  afterSongReset();
+  if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
+  session_.project().song.changed = false;
+  if (st.ok()) SongInfo::show(session_.project().song, this);
+}
+
+bool MainWindow::saveSong() {
+  const std::string& name = session_.project().song.fileName;
+  if (name.empty()) return saveSongAs();
+  const Status st = session_.saveSong(name, player_->playing());
+  if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
+  return st.ok();
+}
+
+bool MainWindow::saveSongAs() {
+  QString path = Dialogs::saveFile(this, kSaveTitle, kSaveFilter, qs(settings_.songPath));
+  if (path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += ".vt";
+  settings_.songPath = FolderOf(path.toStdString());
+  session_.project().song.fileName = QFile::encodeName(path).toStdString();
+  return saveSong();
+}
+
+void MainWindow::editSongInfo() { SongInfo::edit(session_.project().song, this); }
+
+// ---- Pattern edits.
+
+void MainWindow::tellDropped(const PatternEditResult& r) {
+  if (r.dropped > 0) Dialogs::tell(this, qs(PatternsDroppedMessage(r.dropped)));
+}
+
+void MainWindow::copyPatterns() {
+  readSelection();
+  patterns_.copy(selStart_, selCount_);
+}
+
+void MainWindow::deletePatterns() {
+  if (Dialogs::ask(this, kDeleteQuestion) != Dialogs::Answer::Yes) return;
+  readSelection();
+  patterns_.deletePatterns(selStart_, selCount_);
+  afterEdit();
+}
+
+void MainWindow::cutPatterns() {
+  readSelection();
+  patterns_.cut(selStart_, selCount_);
+  afterEdit();
+}
+
+void MainWindow::pastePatterns() {
+  if (patterns_.clipboardCount() == 0) return;
+  const PatternEditResult r = patterns_.paste(selStart_);
+  afterEdit();
+  tellDropped(r);
+}
+
+void MainWindow::insertPatterns() {
+  const PatternEditResult r = patterns_.insert(selStart_, selCount_);
+  afterEdit();
+  tellDropped(r);
+}
+
+void MainWindow::clearPattern() {
+  readSelection();
+  patterns_.clear(grid_->focusColumn());
+  afterEdit();
+}
+
+// ---- Transport.
+
+void MainWindow::playStop() {
+  if (playing()) stopPlayback();
+  else startPlayback();
+}
+
+void MainWindow::startPlayback() {
+  // The sequencer's frame 0 reaches the device after the silence the output is primed with.
+  playStartFrames_ = output_ ? output_->framesPlayed() : 0;
+  const Status st = player_->play();
+  if (!st.ok()) {
+    Dialogs::tell(this, qs(st.message));
+    return;
+  }
+  heardEvents_.clear();
+  heardPattern_ = session_.editPattern();
+  playBtn_->hide();
+  stopBtn_->show();
+  serviceTimer_->start();
+  grid_->update();
+}
+
+void MainWindow::stopPlayback() {
+  player_->stop();
+  serviceTimer_->stop();
+  SequencerEvent event;
+  while (player_->service(event)) {
+  }
+  heardEvents_.clear();
+  stopBtn_->hide();
+  playBtn_->show();
+  grid_->update();
+}
+
+long long MainWindow::heardFrame() const {
+  if (!output_ || !output_->isOpen()) return std::numeric_limits<long long>::max();
+  const long long block = output_->blockBytes() / 4;
+  const long long primed = block * (output_->type() == OutputType::Alsa ? 2 : 1);
+  const long long device = std::max(0L, output_->latencyFrames() - long(block));
+  return (long long)(output_->framesPlayed() - playStartFrames_) - primed - device;
+}
+
+void MainWindow::serviceAudio() {
+  SequencerEvent event;
+  while (player_->service(event)) heardEvents_.push_back(event);
+  // Pattern changes show when the device plays them, not when they are rendered ahead.
+  const long long heard = heardFrame();
+  bool moved = false;
+  while (!heardEvents_.empty() && (long long)heardEvents_.front().frame <= heard) {
+    heardPattern_ = heardEvents_.front().pattern;
+    heardEvents_.pop_front();
+    moved = true;
+    Q_EMIT heardPatternChanged(heardPattern_);
+  }
+  if (moved) {
+    grid_->update();
+    if (settings_.updatePlayback) refreshStrip();
+  }
+  // The song has played out: stop as the play/stop button does once the device has it all.
+  if (player_->songEnded() && (!output_ || output_->drained())) stopPlayback();
+}
+
+void MainWindow::rewind() {
+  session_.selectPattern(0, playing());
+  grid_->setFocusColumn(0);
+  selStart_ = 0;
+  selCount_ = 1;
+  refreshStrip();
+}
+
+void MainWindow::toggleSequencerMode() {
+  sequencerMode_ = !sequencerMode_;
+  {
+    std::lock_guard lock(session_.engineLock());
+    session_.sequencer().setSequencerMode(sequencerMode_);
+  }
+  loopLed_->move(554, sequencerMode_ ? 230 : 213);
+  grid_->update();
+}
+
+void MainWindow::setTempo(int tempo, bool songTempoToo) {
+  std::lock_guard lock(session_.engineLock());
+  Sequencer& seq = session_.sequencer();
+  if (songTempoToo) session_.project().song.tempo = tempo;
+  seq.setCurrentTempo(tempo);
+  seq.updateTiming();
+}
+
+void MainWindow::tempoStep(int delta) {
+  int tempo;
+  {
+    std::lock_guard lock(session_.engineLock());
+    tempo = std::clamp(session_.sequencer().currentTempo() + delta, 30, 303);
+  }
+  setTempo(tempo, false);
+  refreshStrip();
+  session_.project().song.changed = true;
+}
+
+void MainWindow::tempoBoxChanged(const QString& text) {
+  const TempoBoxAction a = TempoBoxChange(text.toStdString(), session_.project().song.tempo);
+  switch (a.kind) {
+    case TempoBoxAction::Ignore:
+      return;
+    case TempoBoxAction::SetText:
+      tempoBox_->setText(qs(a.text));
+      return;
+    case TempoBoxAction::SetTempo:
+      setTempo(a.tempo, true);
+      refreshStrip();
+      session_.project().song.changed = true;
+      return;
+  }
+}
+
+}  // namespace vortel::ui

@@ -1,0 +1,105 @@
+#include "ui/main/SongInfo.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/base/ShortString.h"
+#include "ui/common/Dialogs.h"
+
+namespace vortel::ui {
+
+QString fromSongText(const std::string& s) {
+  const std::string_view text = rtrimSpaces(s);  // the file pads its text fields with blanks
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+std::string toSongText(const QString& s, int maxChars) { return s.left(maxChars).toLatin1().toStdString(); }
+
+SongInfo::SongInfo(const TSong& song, bool readOnly, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      readOnly_(readOnly),
+      eSongTitle_(new QLineEdit(this)),
+      eAuthor_(new QLineEdit(this)),
+      eInfo_(new QPlainTextEdit(this)),
+      eTribe_(new QLineEdit(this)),
+      eURL_(new QLineEdit(this)) {
+  setObjectName("songinfo");
+  setWindowTitle("Song info");
+  setFixedSize(296, 247);
+  auto label = [this](const char* text, int x, int y) {
+    auto* l = new QLabel(text, this);
+    l->move(x, y);
+  };
+  label("Song title", 8, 6);
+  eSongTitle_->setGeometry(8, 22, 280, 22);
+  label("Author", 8, 48);
+  eAuthor_->setGeometry(8, 64, 280, 22);
+  eInfo_->setGeometry(8, 92, 280, 66);
+  eInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  label("Tribe", 8, 162);
+  eTribe_->setGeometry(8, 178, 136, 22);
+  label("Webpage", 152, 162);
+  eURL_->setGeometry(152, 178, 136, 22);
+  auto* ok = new QPushButton("Ok", this);
+  ok->setObjectName("okBtn");
+  ok->setGeometry(108, 212, 80, 26);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  eSongTitle_->setObjectName("eSongTitle");
+  eAuthor_->setObjectName("eAuthor");
+  eInfo_->setObjectName("eInfo");
+  eTribe_->setObjectName("eTribe");
+  eURL_->setObjectName("eURL");
+  eSongTitle_->setText(fromSongText(song.title));
+  eAuthor_->setText(fromSongText(song.author));
+  eInfo_->setPlainText(fromSongText(song.info));
+  eTribe_->setText(fromSongText(song.tribe));
+  eURL_->setText(fromSongText(song.webpage));
+  // The notes box takes no more than it keeps.
+  connect(eInfo_, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = eInfo_->toPlainText();
+    if (text.size() <= kInfoChars) return;
+    eInfo_->setPlainText(text.left(kInfoChars));
+    eInfo_->moveCursor(QTextCursor::End);
+  });
+
+  if (readOnly_) {
+    for (QLineEdit* e : {eSongTitle_, eAuthor_, eTribe_, eURL_}) e->setReadOnly(true);
+    eInfo_->setReadOnly(true);
+    eURL_->setCursor(Qt::PointingHandCursor);
+    eURL_->installEventFilter(this);
+  }
+}
+
+bool SongInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == eURL_ && readOnly_ && event->type() == QEvent::MouseButtonRelease) {
+    Dialogs::openUrl(eURL_->text());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void SongInfo::copyTo(TSong& song) const {
+  song.title = toSongText(eSongTitle_->text(), kTitleChars);
+  song.author = toSongText(eAuthor_->text(), kAuthorChars);
+  song.info = toSongText(eInfo_->toPlainText(), kInfoChars);
+  song.tribe = toSongText(eTribe_->text(), kTribeChars);
+  song.webpage = toSongText(eURL_->text(), kUrlChars);
+}
+
+void SongInfo::edit(TSong& song, QWidget* parent) {
+  SongInfo dialog(song, false, parent);
+  Dialogs::exec(&dialog);
+  dialog.copyTo(song);
+}
+
+void SongInfo::show(const TSong& song, QWidget* parent) {
+  SongInfo dialog(song, true, parent);
+  Dialogs::exec(&dialog);
+}
+
+}  // namespace vortel::ui

@@ -1,0 +1,774 @@
+// The desktop program's windows on the offscreen platform: start-up and settings, the song grid
+// and the pattern commands, the tempo box, the transport keys, the song files and the close
+// confirmation, the song info dialog and the animation queue. Every question and file dialog is
+// answered through the message facade; the sound goes to a test device.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <map>
+
+#include "audio/FakeDevice.h"
+#include "core/session/PatternCommands.h"
+#include "core/song/SongFile.h"
+#include "support/SampleFixtures.h"
+#include "ui/common/Animate.h"
+#include "ui/common/Dialogs.h"
+#include "ui/common/ImageButton.h"
+#include "ui/main/IntroForm.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/Program.h"
+#include "ui/main/SongGrid.h"
+#include "ui/main/SongInfo.h"
+#include "ui/settings/ChooseDir.h"
+
+using namespace vortel;
+using namespace vortel::ui;
+using Kind = Dialogs::Kind;
+using Answer = Dialogs::Answer;
+
+namespace {
+
+/// What was asked, kept after the dialog is gone.
+struct Asked {
+  Kind kind;
+  QString text;
+  QString dialog;  ///< object name of a modal dialog
+};
+
+/// A private program folder and settings file, a test sound device, and scripted answers to
+/// every request of the message facade (per kind, in order; unscripted ones get OK, Cancel or
+/// an empty file name, and modal dialogs are accepted).
+class Harness {
+ public:
+  using Handler = std::function<Dialogs::Reply(const Dialogs::Request&)>;
+
+  Harness() {
+    Dialogs::setResponder([this](const Dialogs::Request& r) { return respond(r); });
+  }
+  ~Harness() {
+    window.reset();
+    Dialogs::setResponder(nullptr);
+  }
+
+  std::string home() const { return dir.path().toStdString() + "/home/"; }
+  QString ini() const { return dir.path() + "/config/Vortel.ini"; }
+  QString file(const QString& name) const { return dir.path() + "/" + name; }
+
+  void script(Kind kind, Handler h) { scripted[kind].push_back(std::move(h)); }
+  void answer(Kind kind, Answer a) {
+    script(kind, [a](const Dialogs::Request&) { return Dialogs::Reply{a, {}, 0}; });
+  }
+  void choosePath(Kind kind, const QString& path) {
+    script(kind, [path](const Dialogs::Request&) { return Dialogs::Reply{Answer::Ok, path, 0}; });
+  }
+  int count(Kind kind, const QString& text = {}) const {
+    int n = 0;
+    for (const Asked& a : asked) n += a.kind == kind && (text.isEmpty() || a.text == text || a.dialog == text);
+    return n;
+  }
+
+  void writeIni(const std::map<QString, QVariant>& values) {
+    QSettings s(ini(), QSettings::IniFormat);
+    for (const auto& [k, v] : values) s.setValue(k, v);
+  }
+
+  MainEnvironment env(QStringList arguments = {}) {
+    MainEnvironment e;
+    e.programFolder = home();
+    e.settingsFile = ini();
+    e.arguments = std::move(arguments);
+    e.makeOutput = [this](OutputType type) {
+      outputsMade.push_back(type);
+      auto dev = std::make_unique<test::FakeDevice>();
+      if (paceDevice) dev->setPace(std::chrono::milliseconds(5));
+      device = dev.get();
+      return std::make_unique<AudioOutput>(type, std::move(dev));
+    };
+    return e;
+  }
+
+  /// A main window after its first activation (without the splash).
+  MainWindow& start(QStringList arguments = {}) {
+    window = std::make_unique<MainWindow>(env(std::move(arguments)), animate);
+    window->firstActivation(nullptr);
+    return *window;
+  }
+
+  QTemporaryDir dir;
+  Animate animate;
+  std::unique_ptr<MainWindow> window;
+  std::vector<Asked> asked;
+  std::map<Kind, std::deque<Handler>> scripted;
+  std::vector<OutputType> outputsMade;
+  test::FakeDevice* device = nullptr;
+  bool paceDevice = true;
+
+ private:
+  Dialogs::Reply respond(const Dialogs::Request& r) {
+    asked.push_back({r.kind, r.text, r.dialog ? r.dialog->objectName() : QString()});
+    auto& queue = scripted[r.kind];
+    if (!queue.empty()) {
+      Handler h = std::move(queue.front());
+      queue.pop_front();
+      return h(r);
+    }
+    switch (r.kind) {
+      case Kind::Tell: return {Answer::Ok, {}, 0};
+      case Kind::Modal: return {Answer::Ok, {}, QDialog::Accepted};
+      default: return {Answer::Cancel, {}, 0};
+    }
+  }
+};
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(name);
+  if (!c) qFatal("no child %s", name);
+  return c;
+}
+
+QAction* action(QWidget& w, const char* name) { return child<QAction>(w, name); }
+
+/// Patterns 1..end name a sample (slot 0 holds one), so the song ends at `end`; every allocated
+/// pattern carries its index as an identity in its tempo field (cleared patterns show -1).
+void makeSong(MainWindow& w, int end) {
+  Project& p = w.session().project();
+  test::putSample(p, 0, skLoop, std::vector<int16_t>(4410, 1000), "tone");
+  for (int i = 0; i < AllocatedPatterns(p); ++i) {
+    p.song.patterns[size_t(i)]->patternTempo = 1000 + i;
+    if (i >= 1 && i <= end) p.song.patterns[size_t(i)]->channels[0].sampleIndex = 0;
+  }
+}
+
+std::vector<int> chain(MainWindow& w, int upTo) {
+  std::vector<int> ids;
+  for (int i = 0; i <= upTo; ++i) {
+    const auto& pat = w.session().project().song.patterns[size_t(i)];
+    ids.push_back(!pat ? -2 : pat->patternTempo < 0 ? -1 : pat->patternTempo - 1000);
+  }
+  return ids;
+}
+
+void sendKey(QWidget* to, QEvent::Type type, bool autoRepeat) {
+  QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, " ", autoRepeat);
+  QApplication::sendEvent(to, &e);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // ---- Start-up and settings.
+
+  void firstRunWritesEverySettingWithTimesUsedOne() {
+    Harness h;
+    MainWindow& w = h.start();
+    QCOMPARE(h.count(Kind::Ask), 0);  // no temp-folder question without a settings file
+    QCOMPARE(w.settings().tempPath, h.home());
+    QVERIFY(w.closeConfirmation());
+    QCOMPARE(h.count(Kind::Warn), 0);
+
+    QFile raw(h.ini());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QString text = raw.readAll();
+    QVERIFY(text.contains("[General]\nAuthor="));
+    QVERIFY(text.contains("TimesUsed=1\n"));
+    QSettings ini(h.ini(), QSettings::IniFormat);
+    const QStringList keys = {"TimesUsed", "Product", "Codename", "Version", "Author",
+                              "Paths/SongPath", "Paths/SamplePath", "Paths/TempPath", "Paths/PackagePath",
+                              "Paths/LogoPath", "Config/TribeName", "Config/TribeURL", "Config/UserName",
+                              "Config/UserType", "Config/BannerImg", "Config/AnimatedUI", "Config/AnimSpeed",
+                              "Config/AutoPlay", "Config/Tooltips", "Config/UpdatePlayback", "Config/GlobalDelay",
+                              "Config/HideBuiltIn", "Config/HideDroxSwoon", "Config/HidePatches",
+                              "Config/Outputdevice", "Config/DeviceType", "Config/BufferSize"};
+    for (const QString& k : keys) QVERIFY2(ini.contains(k), qPrintable(k));
+    QCOMPARE(ini.allKeys().size(), keys.size());
+    const std::map<QString, QString> expected = {
+        {"Paths/SongPath", QString::fromStdString(h.home() + "Songs")},
+        {"Paths/TempPath", QString::fromStdString(h.home())},
+        {"Paths/PackagePath", QString::fromStdString(h.home() + "Packs")},
+        {"Config/TribeName", "Vortel Tribe"}, {"Config/UserName", "Vortel"}, {"Config/AnimatedUI", "1"},
+        {"Config/AnimSpeed", "4"}, {"Config/Tooltips", "1"}, {"Config/GlobalDelay", "1"}, {"Config/AutoPlay", "0"},
+        {"Config/Outputdevice", "-1"}, {"Config/DeviceType", "1"}, {"Config/BufferSize", "3"},
+        {"Config/BannerImg", ""}};
+    for (const auto& [k, v] : expected) QCOMPARE(ini.value(k).toString(), v);
+
+    // The next confirmed exit counts one more run; a run that ends otherwise counts nothing.
+    h.window.reset();
+    h.start();
+    h.window.reset();
+    MainWindow& third = h.start();
+    QVERIFY(third.closeConfirmation());
+    QCOMPARE(QSettings(h.ini(), QSettings::IniFormat).value("TimesUsed").toInt(), 2);
+  }
+
+  void settingsAreReadWithTheirRules() {
+    Harness h;
+    h.writeIni({{"TimesUsed", 6}, {"Config/DeviceType", 0}, {"Config/Outputdevice", -1}, {"Config/BufferSize", 1},
+                {"Config/UserName", "Mara"}, {"Config/Tooltips", 0}, {"Config/AnimSpeed", 2},
+                {"Paths/SongPath", "/no/such/folder"}});
+    MainWindow& w = h.start();
+    QCOMPARE(h.outputsMade, std::vector<OutputType>{OutputType::Pulse});
+    QCOMPARE(w.output()->blockBytes(), 24576);
+    QCOMPARE(w.settings().songPath, h.home());
+    QCOMPARE(w.session().project().song.author, std::string("Mara"));  // new songs take the profile
+    QVERIFY(action(w, "Rapid1")->isChecked());
+    QVERIFY(!action(w, "Tooltips1")->isChecked());
+    QVERIFY(child<SongGrid>(w, "Grid")->toolTip().isEmpty());
+    QVERIFY(w.closeConfirmation());
+    QSettings ini(h.ini(), QSettings::IniFormat);
+    QCOMPARE(ini.value("TimesUsed").toInt(), 7);
+    QCOMPARE(ini.value("Config/DeviceType").toInt(), 0);
+    QCOMPARE(ini.value("Config/Outputdevice").toInt(), 0);  // the double-buffer output's device 0
+  }
+
+  void missingTempFolderQuestion_data() {
+    QTest::addColumn<bool>("selectNow");
+    QTest::newRow("yes: choose a folder") << true;
+    QTest::newRow("no: keep the program folder") << false;
+  }
+  void missingTempFolderQuestion() {
+    QFETCH(bool, selectNow);
+    Harness h;
+    const QString chosen = h.file("newtemp");
+    QDir().mkpath(chosen);
+    h.writeIni({{"Paths/TempPath", h.file("deleted")}});
+    h.answer(Kind::Ask, selectNow ? Answer::Yes : Answer::No);
+    QString chooserStart;
+    h.script(Kind::Modal, [&](const Dialogs::Request& r) {
+      auto* chooser = qobject_cast<ChooseDir*>(r.dialog);
+      if (!chooser) qFatal("expected the folder chooser");
+      chooserStart = chooser->folder();
+      chooser->setFolder(chosen);
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    MainWindow& w = h.start();
+    QCOMPARE(h.count(Kind::Ask, MainWindow::kTempFolderQuestion), 1);
+    QCOMPARE(h.count(Kind::Tell, MainWindow::kTempFolderLater), selectNow ? 0 : 1);
+    QCOMPARE(h.count(Kind::Modal, "choosedir"), selectNow ? 1 : 0);
+    if (selectNow) QCOMPARE(chooserStart, QString::fromStdString(h.home()));
+    QCOMPARE(w.tempFolderMissing(), !selectNow);
+    QVERIFY(w.closeConfirmation());
+    QCOMPARE(QSettings(h.ini(), QSettings::IniFormat).value("Paths/TempPath").toString(),
+             selectNow ? chosen : QString::fromStdString(h.home()));
+  }
+
+  void commandLineSongOpensAfterTheSplash() {
+    Harness h;
+    const QString song = h.file("song.vt");
+    {
+      Project p;
+      p.newSong();
+      p.song.title = "Night";
+      test::putSample(p, 0, skLoop, std::vector<int16_t>(100, 5), "tone");
+      p.song.patterns[2]->channels[1].sampleIndex = 0;
+      QVERIFY(SaveSong(p, song.toStdString()).ok());
+    }
+    Program program(h.env({song}));
+    bool openedBeforeClick = true, shownBeforeClick = true;
+    h.script(Kind::Modal, [&](const Dialogs::Request& r) {
+      auto* intro = qobject_cast<IntroForm*>(r.dialog);
+      if (!intro) qFatal("expected the splash first");
+      openedBeforeClick = !program.mainWindow().session().project().song.fileName.empty();
+      shownBeforeClick = program.mainWindow().isVisible();
+      intro->show();
+      QTest::mouseClick(child<QLabel>(*intro, "screenimg"), Qt::LeftButton);
+      return Dialogs::Reply{Answer::Ok, {}, intro->result()};
+    });
+    bool readOnly = false;
+    h.script(Kind::Modal, [&](const Dialogs::Request& r) {
+      readOnly = child<QLineEdit>(*r.dialog, "eURL")->isReadOnly();
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    program.start();
+    QCOMPARE(program.gaugeSteps(), (std::vector<int>{0, 5, 100}));
+    QVERIFY(!openedBeforeClick);
+    QVERIFY(!shownBeforeClick);
+    MainWindow& w = program.mainWindow();
+    QVERIFY(w.isVisible());
+    QCOMPARE(fromSongText(w.session().project().song.title), QString("Night"));
+    QVERIFY(w.session().project().patternUsed(2));
+    QVERIFY(!w.session().project().song.changed);
+    QVERIFY(readOnly);  // Open song ends with the song's information, read-only
+    QCOMPARE(h.count(Kind::Modal), 2);
+  }
+
+  // ---- The song grid.
+
+  void gridSelectionAndGrowth() {
+    Harness h;
+    MainWindow& w = h.start();
+    SongGrid& grid = w.grid();
+    auto click = [&](int column, Qt::KeyboardModifiers mods = {}) {
+      QTest::mouseClick(&grid, Qt::LeftButton, mods, QPoint(column * 26 + 10, 10));
+    };
+    QCOMPARE(grid.columnCount(), 32);
+    QCOMPARE(child<QLabel>(w, "songLengthLabel")->text(), QString("2"));  // an empty song
+
+    click(31);  // the last column: 16 more follow
+    QCOMPARE(grid.columnCount(), 48);
+    QCOMPARE(grid.width(), 48 * 26);
+    QCOMPARE(w.session().editPattern(), 31);
+    QCOMPARE(w.session().sequencer().nextPattern(), 31);
+    QCOMPARE(child<QLabel>(w, "patternLabel")->text(), QString("32"));
+
+    click(3);
+    click(6, Qt::ShiftModifier);
+    QCOMPARE(grid.selectionStart(), 3);
+    QCOMPARE(grid.selectionEnd(), 6);
+    QCOMPARE(grid.selectionCount(), 4);
+    QCOMPARE(w.session().editPattern(), 6);
+
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(grid.selectionCount(), 5);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QCOMPARE(grid.selectionCount(), 1);
+    QCOMPARE(w.session().editPattern(), 6);
+
+    while (grid.columnCount() < 201) grid.selectRange(0, grid.columnCount() - 1);  // each end adds 16
+    grid.selectRange(0, 200);  // a long selection counts 128
+    QCOMPARE(grid.selectionCount(), 128);
+    const int n = grid.columnCount();
+
+    // The grip scrolls the grid over its whole width, and the view follows the keys.
+    QLabel* grip = child<QLabel>(w, "seqGrip");
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 4));
+    QTest::mouseMove(grip, QPoint(5 + 500, 4));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(5 + 500, 4));
+    QCOMPARE(grip->x(), 371);
+    QCOMPARE(grid.x(), -(n * 26 - 519));
+    QTest::keyClick(&grid, Qt::Key_Home);
+    QCOMPARE(grid.x(), 0);
+    QCOMPARE(grip->x(), 7);
+  }
+
+  void rewindAndLoopSwitch() {
+    Harness h;
+    MainWindow& w = h.start();
+    w.grid().selectRange(5, 5);
+    w.rewind();
+    QCOMPARE(w.session().editPattern(), 0);
+    QCOMPARE(w.grid().focusColumn(), 0);
+    QCOMPARE(w.session().sequencer().startPattern(), 0);
+
+    QLabel* led = child<QLabel>(w, "loop_led");
+    QCOMPARE(led->y(), 213);
+    QTest::mouseClick(child<ImageButton>(w, "loopToggle"), Qt::LeftButton);
+    QVERIFY(w.sequencerMode());
+    QVERIFY(w.session().sequencer().sequencerMode());
+    QCOMPARE(led->y(), 230);
+    QTest::mouseClick(child<ImageButton>(w, "loopBtn"), Qt::LeftButton);
+    QVERIFY(!w.sequencerMode());
+    QCOMPARE(led->y(), 213);
+  }
+
+  // ---- Pattern commands from the Edit menu, with the selection made in the grid.
+
+  void editCommands_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<std::vector<int>>("expected");
+    // Steps: "s a b" selects columns a..b; a letter runs a command (c copy, x cut, v paste,
+    // i insert, d delete answered Yes, n delete answered No, k clear).
+    QTest::newRow("paste two at column 3 of a song ending at 5")
+        << "s 1 2;c;s 3 3;v" << std::vector<int>{0, 1, 2, 1, 2, 3, 4, 5, 8};
+    QTest::newRow("insert three at the start") << "s 0 2;i" << std::vector<int>{-1, -1, -1, 0, 1, 2, 3, 4, 5, 9};
+    QTest::newRow("delete past the song end") << "s 4 7;d" << std::vector<int>{0, 1, 2, 3, -1, -1, 6, 7, 8};
+    QTest::newRow("delete wholly after the song end") << "s 7 9;d" << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("delete answered No") << "s 1 2;n" << std::vector<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("cut and paste back") << "s 1 2;x;s 4 4;v" << std::vector<int>{0, 3, 4, 5, 1, 2, -1, -1, 8};
+    QTest::newRow("clear takes the focused column only") << "s 2 4;k" << std::vector<int>{0, 1, 2, 3, -1, 5, 6};
+  }
+  void editCommands() {
+    QFETCH(QString, steps);
+    QFETCH(std::vector<int>, expected);
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 5);
+    for (const QString& step : steps.split(';')) {
+      const QStringList part = step.split(' ');
+      if (part[0] == "s") {
+        w.grid().selectRange(part[1].toInt(), part[2].toInt());
+        continue;
+      }
+      const std::map<QString, const char*> items = {{"c", "CopyPatterns1"}, {"x", "Cut1"},
+                                                    {"v", "Paste1"},        {"i", "InsertPatterns1"},
+                                                    {"d", "DeletePatterns1"}, {"n", "DeletePatterns1"},
+                                                    {"k", "ClearPattern1"}};
+      if (part[0] == "d") h.answer(Kind::Ask, Answer::Yes);
+      if (part[0] == "n") h.answer(Kind::Ask, Answer::No);
+      action(w, items.at(part[0]))->trigger();
+    }
+    QCOMPARE(chain(w, int(expected.size()) - 1), expected);
+    QCOMPARE(child<QLabel>(w, "songLengthLabel")->text(),
+             QString::number(SongEnd(w.session().project()) + 1));
+  }
+
+  void pasteNearTheLastSlotTellsWhatWasDropped() {
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 2);
+    w.grid().selectRange(1, 2);
+    action(w, "CopyPatterns1")->trigger();
+    while (w.grid().columnCount() < 1024) w.grid().selectRange(w.grid().columnCount() - 1, w.grid().columnCount() - 1);
+    w.grid().selectRange(1023, 1023);
+    w.session().project().song.patterns[1023]->channels[0].sampleIndex = 0;
+    action(w, "Paste1")->trigger();
+    QCOMPARE(h.count(Kind::Tell, QString::fromStdString(PatternsDroppedMessage(2))), 1);
+    QCOMPARE(w.grid().columnCount(), 1024);
+    QCOMPARE(chain(w, 1023).back(), 1);
+  }
+
+  // ---- Tempo.
+
+  void tempoBoxTyping_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tempo");
+    QTest::newRow("12 is still being typed") << "12" << "12" << 120;
+    QTest::newRow("400 becomes 303") << "400" << "303" << 303;
+    QTest::newRow("a tempo") << "96" << "96" << 96;
+    QTest::newRow("a letter empties the box") << "9x" << "" << 120;
+    QTest::newRow("a single blank") << " " << " " << 120;
+  }
+  void tempoBoxTyping() {
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, tempo);
+    Harness h;
+    MainWindow& w = h.start();
+    QLineEdit* box = child<QLineEdit>(w, "tempoBox");
+    box->clear();
+    QVERIFY(!w.session().project().song.changed);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(w.session().project().song.tempo, tempo);
+    QCOMPARE(w.session().sequencer().currentTempo(), tempo);
+    QCOMPARE(w.session().project().song.changed, tempo != 120);
+  }
+
+  void tempoBoxNegativeTakesTheSongTempo() {
+    Harness h;
+    MainWindow& w = h.start();
+    QLineEdit* box = child<QLineEdit>(w, "tempoBox");
+    box->setText("140");
+    box->setText("-20");
+    QCOMPARE(box->text(), QString("140"));
+    QCOMPARE(w.session().project().song.tempo, 140);
+  }
+
+  void tempoButtons_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tempo");
+    QTest::newRow("plus") << 120 << "tempoplusbtn" << 130;
+    QTest::newRow("minus") << 120 << "tempominbtn" << 110;
+    QTest::newRow("held at 303") << 298 << "tempoplusbtn" << 303;
+    QTest::newRow("held at 30") << 35 << "tempominbtn" << 30;
+  }
+  void tempoButtons() {
+    QFETCH(int, start);
+    QFETCH(QString, button);
+    QFETCH(int, tempo);
+    Harness h;
+    MainWindow& w = h.start();
+    child<QLineEdit>(w, "tempoBox")->setText(QString::number(start));
+    w.session().project().song.changed = false;
+    QTest::mouseClick(child<ImageButton>(w, button.toLatin1()), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(w, "tempoBox")->text(), QString::number(tempo));
+    QCOMPARE(w.session().project().song.tempo, tempo);
+    QVERIFY(w.session().project().song.changed);
+  }
+
+  // ---- Transport.
+
+  void spaceHeldDownTogglesOnce() {
+    Harness h;
+    MainWindow& w = h.start();
+    auto* playBtn = child<ImageButton>(w, "play_btn");
+    auto* stopBtn = child<ImageButton>(w, "stop_btn");
+    QWidget* grid = &w.grid();
+    sendKey(grid, QEvent::KeyPress, false);
+    QVERIFY(playBtn->isPressed());
+    QVERIFY(!w.playing());
+    for (int i = 0; i < 5; ++i) {  // the key repeats while held: as X11 sends it, and as a bare press
+      sendKey(grid, QEvent::KeyRelease, true);
+      sendKey(grid, QEvent::KeyPress, true);
+      sendKey(grid, QEvent::KeyPress, false);
+    }
+    QVERIFY(!w.playing());
+    sendKey(grid, QEvent::KeyRelease, false);
+    QVERIFY(w.playing());
+    QVERIFY(!playBtn->isPressed());
+    QVERIFY(stopBtn->isVisibleTo(&w));
+    QVERIFY(!playBtn->isVisibleTo(&w));
+
+    sendKey(&w, QEvent::KeyPress, false);
+    QVERIFY(stopBtn->isPressed());
+    sendKey(&w, QEvent::KeyRelease, false);
+    QVERIFY(!w.playing());
+    QVERIFY(playBtn->isVisibleTo(&w));
+  }
+
+  void songPlaysToItsEndInSequencerMode() {
+    Harness h;
+    h.paceDevice = false;
+    MainWindow& w = h.start();
+    makeSong(w, 2);
+    child<QLineEdit>(w, "tempoBox")->setText("303");
+    w.toggleSequencerMode();
+    QSignalSpy heard(&w, &MainWindow::heardPatternChanged);
+    w.playStop();
+    QVERIFY(w.playing());
+    // The grid follows the patterns as the device plays them, and playback stops by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.playing(), 20000);
+    std::vector<int> patterns;
+    for (const QList<QVariant>& signal : heard) patterns.push_back(signal.at(0).toInt());
+    QVERIFY(patterns.size() >= 3);
+    QCOMPARE(std::vector<int>(patterns.begin(), patterns.begin() + 3), (std::vector<int>{0, 1, 2}));
+    QVERIFY(child<ImageButton>(w, "play_btn")->isVisibleTo(&w));
+    QCOMPARE(w.session().sequencer().playPattern(), 0);
+  }
+
+  // ---- Song files.
+
+  void saveNewOpenRoundTrip() {
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 3);
+    child<QLineEdit>(w, "tempoBox")->setText("133");
+    QVERIFY(w.session().project().song.changed);
+
+    const QString songs = QString::fromStdString(h.home() + "Songs");
+    h.script(Kind::SaveFile, [&](const Dialogs::Request& r) {
+      if (r.title != "Save your song..." || r.folder != songs) qFatal("save dialog");
+      return Dialogs::Reply{Answer::Ok, h.file("mine"), 0};  // the extension is added
+    });
+    action(w, "SaveSong1")->trigger();
+    QVERIFY(QFile::exists(h.file("mine.vt")));
+    QVERIFY(!w.session().project().song.changed);
+    QCOMPARE(w.settings().songPath, h.dir.path().toStdString() + "/");
+
+    action(w, "NewSong1")->trigger();  // nothing changed since the save: no question
+    QCOMPARE(h.count(Kind::Warn), 0);
+    QCOMPARE(SongEnd(w.session().project()), 1);
+    QCOMPARE(child<QLineEdit>(w, "tempoBox")->text(), QString("120"));
+    QVERIFY(w.session().project().song.fileName.empty());
+
+    h.script(Kind::OpenFile, [&](const Dialogs::Request& r) {
+      if (r.title != "Load a Vortel Song" || r.folder != h.dir.path() + "/") qFatal("open dialog");
+      return Dialogs::Reply{Answer::Ok, h.file("mine.vt"), 0};
+    });
+    action(w, "OpenSong1")->trigger();
+    QCOMPARE(SongEnd(w.session().project()), 3);
+    QCOMPARE(w.session().project().song.tempo, 133);
+    QCOMPARE(child<QLineEdit>(w, "tempoBox")->text(), QString("133"));
+    QVERIFY(!w.session().project().song.changed);
+    QCOMPARE(h.count(Kind::Modal, "songinfo"), 1);
+    QCOMPARE(w.grid().focusColumn(), 0);
+  }
+
+  void newAndOpenAskAboutChanges_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("replaced");
+    for (bool open : {false, true}) {
+      const char* cmd = open ? "open" : "new";
+      QTest::addRow("%s, yes", cmd) << open << int(Answer::Yes) << true << true;
+      QTest::addRow("%s, no", cmd) << open << int(Answer::No) << false << true;
+      QTest::addRow("%s, cancel", cmd) << open << int(Answer::Cancel) << false << false;
+    }
+  }
+  void newAndOpenAskAboutChanges() {
+    QFETCH(bool, open);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, replaced);
+    Harness h;
+    const QString other = h.file("other.vt");
+    {
+      Project p;
+      p.newSong();
+      QVERIFY(SaveSong(p, other.toStdString()).ok());
+    }
+    MainWindow& w = h.start();
+    makeSong(w, 4);
+    w.session().project().song.changed = true;
+    h.answer(Kind::Warn, Answer(answer));
+    h.choosePath(Kind::SaveFile, h.file("kept.vt"));
+    h.choosePath(Kind::OpenFile, other);
+    action(w, open ? "OpenSong1" : "NewSong1")->trigger();
+    QCOMPARE(h.count(Kind::Warn, MainWindow::kSaveQuestion), 1);
+    QCOMPARE(QFile::exists(h.file("kept.vt")), saved);
+    QCOMPARE(SongEnd(w.session().project()), replaced ? 1 : 4);
+    QCOMPARE(w.session().project().song.changed, !replaced);
+    QCOMPARE(h.count(Kind::OpenFile), open && replaced ? 1 : 0);
+  }
+
+  void closeConfirmation_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("songWritten");
+    QTest::newRow("yes, song with a name") << int(Answer::Yes) << true << true << true;
+    QTest::newRow("yes, save dialog cancelled") << int(Answer::Yes) << false << true << false;
+    QTest::newRow("no") << int(Answer::No) << true << true << false;
+    QTest::newRow("cancel") << int(Answer::Cancel) << true << false << false;
+  }
+  void closeConfirmation() {
+    QFETCH(int, answer);
+    QFETCH(bool, named);
+    QFETCH(bool, closes);
+    QFETCH(bool, songWritten);
+    Harness h;
+    MainWindow& w = h.start();
+    w.show();
+    const QString song = h.file("song.vt");
+    if (named) w.session().project().song.fileName = song.toStdString();
+    w.tempoStep(10);
+    h.answer(Kind::Warn, Answer(answer));
+    w.close();
+    QCOMPARE(h.count(Kind::Warn, MainWindow::kSaveQuestion), 1);
+    QCOMPARE(w.isVisible(), !closes);
+    QCOMPARE(QFile::exists(song), songWritten);
+    QCOMPARE(QFile::exists(h.ini()), closes);  // the settings are written only when closing
+  }
+
+  // ---- Menu.
+
+  void hiddenMenuItemsStayHiddenAndDisabled() {
+    Harness h;
+    MainWindow& w = h.start();
+    for (const char* name : {"MaxSongLength1", "CreatePackage1", "BouncePattern1", "CreateInternalBank1"}) {
+      QVERIFY2(!action(w, name)->isVisible(), name);
+      QVERIFY2(!action(w, name)->isEnabled(), name);
+    }
+    QVERIFY(!action(w, "RefreshGenerators1")->isVisible());
+    // The delay scope shows as two opposite check marks; either item toggles it.
+    QVERIFY(action(w, "AffectSong1")->isChecked());
+    action(w, "AffectSong1")->trigger();
+    QVERIFY(action(w, "AffectMeasure1")->isChecked());
+    QVERIFY(!action(w, "AffectSong1")->isChecked());
+    QVERIFY(!w.settings().globalDelay);
+  }
+
+  // ---- Song info.
+
+  void songInfoEditsAndCutsTheFields() {
+    TSong song;
+    song.title = "Old";
+    song.webpage = "https://example.org/";
+    std::vector<Asked> urls;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      if (r.kind == Kind::OpenUrl) urls.push_back({r.kind, r.text, {}});
+      if (r.kind == Kind::Modal) {
+        QLineEdit* title = child<QLineEdit>(*r.dialog, "eSongTitle");
+        title->setText(QString(70, 'T'));
+        child<QPlainTextEdit>(*r.dialog, "eInfo")->setPlainText(QString(300, 'n'));
+        QTest::mouseClick(child<QLineEdit>(*r.dialog, "eURL"), Qt::LeftButton);
+      }
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    SongInfo::edit(song, nullptr);
+    QCOMPARE(song.title, std::string(64, 'T'));
+    QCOMPARE(song.info.size(), size_t(255));
+    QVERIFY(!song.changed);
+    QVERIFY(urls.empty());  // the editable dialog's web page is just text
+
+    SongInfo::show(song, nullptr);
+    QCOMPARE(song.title, std::string(64, 'T'));  // read-only: nothing is copied back
+    QCOMPARE(urls.size(), size_t(1));
+    QCOMPARE(urls[0].text, QString("https://example.org/"));
+    Dialogs::setResponder(nullptr);
+  }
+
+  // ---- Animation queue.
+
+  void animationEasesInAndReusesSlots() {
+    Animate a;
+    QWidget w;
+    w.move(0, 0);
+    a.move(&w, 30, 0, 3);
+    std::vector<int> xs;
+    while (a.activeMoves() > 0) {
+      a.tick();
+      xs.push_back(w.x());
+    }
+    // A third of the remaining distance per tick; the last pixels one at a time.
+    QCOMPARE(xs, (std::vector<int>{10, 17, 21, 24, 26, 27, 28, 29, 30}));
+    QVERIFY(!a.timerRunning());
+
+    // A move queued for a control that is still moving turns it around in the same slot.
+    a.move(&w, 100, 0, 2);
+    a.tick();
+    QCOMPARE(w.x(), 65);
+    a.move(&w, 0, 0, 2);
+    QCOMPARE(a.activeMoves(), 1);
+    a.tick();
+    QCOMPARE(w.x(), 33);  // -32.5 rounds to the even -32
+    a.cancelMoves(&w);
+    QCOMPARE(a.activeMoves(), 0);
+    QVERIFY(!a.timerRunning());
+    a.tick();
+    QCOMPARE(w.x(), 33);
+
+    // A divisor below 1 overshoots and swings in.
+    w.move(0, 0);
+    a.move(&w, 10, 0, 0.75);
+    a.tick();
+    QCOMPARE(w.x(), 13);
+    a.tick();
+    QCOMPARE(w.x(), 9);
+    a.tick();
+    QCOMPARE(w.x(), 10);
+    QCOMPARE(a.activeMoves(), 0);
+  }
+
+  void animationQueueHolds128Moves() {
+    Animate a;
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    for (int i = 0; i < Animate::kSlots + 1; ++i) {
+      widgets.push_back(std::make_unique<QWidget>());
+      a.move(widgets.back().get(), 50, 0, 1);
+    }
+    QCOMPARE(a.activeMoves(), Animate::kSlots);
+    a.tick();
+    QCOMPARE(widgets.front()->x(), 50);
+    QCOMPARE(widgets.back()->x(), 0);  // the request beyond the queue was ignored
+  }
+
+  void splashSlidesDownFromAboveTheScreen() {
+    Animate a;
+    IntroForm intro(a);
+    intro.placeAboveScreen();
+    const int startY = intro.y();
+    const QPoint rest = intro.restingPlace();
+    intro.show();
+    QCOMPARE(a.activeMoves(), 1);
+    a.tick();
+    QCOMPARE(intro.y(), startY + int(std::lrint((rest.y() - startY) / 6.0)));
+    for (int i = 0; i < 200 && a.activeMoves(); ++i) a.tick();
+    QCOMPARE(intro.pos(), rest);
+    intro.reject();  // Escape does not close it
+    QVERIFY(intro.isVisible());
+    QTest::mouseClick(child<QLabel>(intro, "screenimg"), Qt::LeftButton);
+    QCOMPARE(intro.result(), int(QDialog::Accepted));
+    QVERIFY(!intro.isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
