@@ -49,10 +49,7 @@ Session::Session()
 
 Session::~Session() = default;
 
-Status Session::loadBank(const std::string& path) {
-  std::lock_guard lock(engineLock_);
-  return LoadSoundBank(*project_, path);
-}
+Status Session::loadBank(const std::string& path) { return LoadSoundBank(*project_, path); }
 
 void Session::resetEditingState() {
   editPattern_ = 0;
@@ -114,15 +111,15 @@ Status Session::saveSong(const std::string& path, bool playing) {
   return st;
 }
 
+// Offline renders drive the sequencer while playback is stopped, so the audio thread does not
+// touch it and the engine lock is not held across the file writes.
 Status Session::renderPattern(int pattern, const std::string& path, const RenderOptions& options) {
-  std::lock_guard lock(engineLock_);
   editPattern_ = pattern;
   return RenderPatternToWav(*sequencer_, pattern, path, options);
 }
 
 Status Session::renderSong(const std::string& path, int bufferSetting, const RenderProgress& progress,
                            const RenderOptions& options) {
-  std::lock_guard lock(engineLock_);
   return RenderSongToWav(*sequencer_, path, BlockBytes(bufferSetting), progress, options);
 }
 

@@ -47,7 +47,7 @@ class Session {
   /// off the lock, swapped in under it, and the old audio freed after unlocking.
   void replaceSlot(int slot, TSampleSlot replacement);
 
-  /// Reads a sound bank into the free slots as built-in samples (start-up).
+  /// Reads a sound bank into the free slots as built-in samples (start-up, nothing plays).
   Status loadBank(const std::string& path);
 
   /// "New song": a reset song, edit/play/next pattern 0, timing from the song tempo, delay lines
@@ -63,6 +63,7 @@ class Session {
   Status saveSong(const std::string& path, bool playing = false);
 
   /// "Render pattern" for edit pattern `pattern` (the grid column clicked while stopped).
+  /// Playback must be stopped (both renders).
   Status renderPattern(int pattern, const std::string& path, const RenderOptions& options = {});
   /// "Render/export song" without export plug-in, with block bytes from the buffer setting 1..4.
   Status renderSong(const std::string& path, int bufferSetting, const RenderProgress& progress = {},
