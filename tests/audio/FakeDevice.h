@@ -66,6 +66,7 @@ class FakeDevice final : public AudioDevice {
     while (pulls_.load() < n && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  uint64_t pulls() const { return pulls_.load(); }
   std::vector<int16_t> captured() {
     std::lock_guard lock(mutex_);
     return captured_;

@@ -151,7 +151,8 @@ TEST(Player, MissedLockGivesSilenceNotAWait) {
   ASSERT_TRUE(rig.player.play().ok());
   {
     std::lock_guard hold(rig.session.engineLock());
-    rig.device->waitPulls(200);  // the device keeps pulling while the UI holds the lock
+    // The device keeps pulling while the UI holds the lock: two blocks' worth at least.
+    rig.device->waitPulls(rig.device->pulls() + 30);
   }
   rig.player.stop();
   EXPECT_GT(rig.player.missedBlocks(), 0u);
