@@ -62,9 +62,10 @@ void BM_RenderStress(benchmark::State& state) { renderSong<true>(state, enginete
 void BM_RenderPlain(benchmark::State& state) { renderSong<true>(state, enginetest::buildPlainSong); }
 void BM_RenderFrames(benchmark::State& state) { renderSong<false>(state, enginetest::buildStressSong); }
 
-BENCHMARK(BM_RenderStress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrames)->Arg(0)->Unit(benchmark::kMillisecond);
+// Runs of a second or more, repeated: shorter runs on a shared machine scatter by a factor of two.
+BENCHMARK(BM_RenderStress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_RenderPlain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_RenderFrames)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
 
 }  // namespace
 
