@@ -54,11 +54,18 @@ class FakeDevice final : public AudioDevice {
   void close() override {
     stop();
     open_ = false;
+    failed_ = false;
   }
   bool isOpen() const override { return open_; }
   bool isRunning() const override { return running_; }
   uint64_t underflows() const override { return 0; }
-  bool streamFailed(std::string&) const override { return false; }
+  bool streamFailed(std::string& message) const override {
+    if (!failed_.load()) return false;
+    message = "the fake server went away";
+    return true;
+  }
+  /// Makes the device report a failure, as a sound server that goes away does.
+  void fail() { failed_ = true; }
 
   /// Waits until the device has pulled at least `n` buffers (or a few seconds passed).
   void waitPulls(uint64_t n) const {
@@ -81,6 +88,7 @@ class FakeDevice final : public AudioDevice {
   void* user_ = nullptr;
   bool open_ = false;
   std::atomic<bool> running_{false};
+  std::atomic<bool> failed_{false};
   std::atomic<uint64_t> pulls_{0};
   std::chrono::microseconds pace_{0};
   std::thread thread_;

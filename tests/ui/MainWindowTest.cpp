@@ -542,6 +542,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.session().sequencer().playPattern(), 0);
   }
 
+  void deviceFailureStopsTellsAndPlaysAgainLater() {
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 2);
+    w.playStop();
+    QVERIFY(w.playing());
+    h.device->fail();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.playing(), 5000);
+    QCOMPARE(h.count(Kind::Tell, "The sound device stopped playing:\r\nthe fake server went away"), 1);
+    QVERIFY(!w.output()->isOpen());
+    w.playStop();  // the device is opened again
+    QVERIFY(w.output()->isOpen());
+    QVERIFY(w.playing());
+    w.playStop();
+  }
+
   // ---- Song files.
 
   void saveNewOpenRoundTrip() {

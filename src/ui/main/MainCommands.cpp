@@ -130,6 +130,10 @@ void MainWindow::playStop() {
 }
 
 void MainWindow::startPlayback() {
+  if (reopenOutput_) {
+    reopenOutput_ = false;
+    openOutput();
+  }
   // The sequencer's frame 0 reaches the device after the silence the output is primed with.
   playStartFrames_ = output_ ? output_->framesPlayed() : 0;
   const Status st = player_->play();
@@ -166,6 +170,13 @@ long long MainWindow::heardFrame() const {
 }
 
 void MainWindow::serviceAudio() {
+  if (std::string failure; output_ && output_->streamFailed(failure)) {
+    stopPlayback();
+    output_->close();
+    reopenOutput_ = true;
+    Dialogs::tell(this, qs("The sound device stopped playing:\r\n" + failure));
+    return;
+  }
   SequencerEvent event;
   while (player_->service(event)) heardEvents_.push_back(event);
   // Pattern changes show when the device plays them, not when they are rendered ahead.

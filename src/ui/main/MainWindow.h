@@ -194,6 +194,9 @@ class MainWindow : public QMainWindow {
   std::deque<SequencerEvent> heardEvents_;
   uint64_t playStartFrames_ = 0;
   int heardPattern_ = 0;
+  /// The device failed while playing (e.g. the sound server went away): the next Play opens it
+  /// again.
+  bool reopenOutput_ = false;
 
   // Controls.
   SongGrid* grid_ = nullptr;
