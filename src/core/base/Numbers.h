@@ -12,9 +12,6 @@ namespace vortel {
 /// Thread: any. Allocates: no.
 inline long roundHalfEven(double x) { return std::lrint(x); }
 
-/// Same rounding, for values that may not fit a long (file-size checks, etc.).
-inline double roundHalfEvenD(double x) { return std::nearbyint(x); }
-
 /// A 32-bit mix value saturated to the 16-bit sample range.
 constexpr int16_t ClipSample(int32_t v) {
   return v > 32767 ? int16_t(32767) : v < -32768 ? int16_t(-32768) : int16_t(v);

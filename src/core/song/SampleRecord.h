@@ -8,8 +8,6 @@
 
 namespace vortel {
 
-constexpr uint64_t kSampleRecordFixedSize = 149;  ///< magic and fixed fields
-
 enum class RecordResult {
   Loaded,            ///< the slot holds the record (or was marked free by it)
   BadMagic,          ///< the 7 bytes were not "VTSMP10"; nothing else was read, the slot is untouched
