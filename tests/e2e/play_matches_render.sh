@@ -55,6 +55,12 @@ if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
   JACKD_PID=$!
   trap 'kill $JACKD_PID 2>/dev/null || true; wait $JACKD_PID 2>/dev/null || true; stop_pulse' EXIT
   for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.05; done
+  if ! jack_lsp >/dev/null 2>&1; then
+    # Some machines cannot run a JACK server at all (no shared memory): say so, test the rest.
+    echo "jack: the server did not start here; JACK playback not tested"
+    tail -n 3 "$RUN_DIR/jackd.log"
+    exit 0
+  fi
   # The dummy driver runs without real-time priority: when the machine is busy it can miss a
   # period (the stats line shows it as device underflows), which the capture then lacks. Such a
   # run is tried again.
