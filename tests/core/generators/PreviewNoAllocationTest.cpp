@@ -2,30 +2,14 @@
 // Every operator new of this test program is counted while the engines play.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
+
+#include "support/CountingAllocator.h"
 
 #include "GeneratorTestKit.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that they belong
-// together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using vortel::test::gAllocations;
+using vortel::test::gCounting;
 
 namespace vortel {
 namespace {
