@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/base/FileIO.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace vortel {
@@ -71,20 +70,16 @@ TEST(SafeFileWriter, DiskFullKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("full.bin");
   test::writeFile(path, {5, 5});
-  // A file-size limit makes writes fail the way a full disk does.
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SafeFileWriter w;
-  bool opened = w.open(path);
-  std::vector<uint8_t> big(100000, 1);
-  if (opened) w.write(big.data(), big.size());
-  const bool committed = opened && w.commit();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  bool opened = false, committed = false;
+  {
+    test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    SafeFileWriter w;
+    opened = w.open(path);
+    std::vector<uint8_t> big(100000, 1);
+    if (opened) w.write(big.data(), big.size());
+    committed = opened && w.commit();
+  }
   ASSERT_TRUE(opened);
   EXPECT_FALSE(committed);
   EXPECT_EQ(test::readFile(path), (std::vector<uint8_t>{5, 5}));

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cstring>
 
 #include "core/render/OfflineRender.h"
 #include "core/song/SampleTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
 
 namespace vortel {
@@ -114,15 +113,11 @@ TEST(OfflineRender, FailedWritesLeaveNoFile) {
 
   const std::string path = dir.file("full.wav");
   test::writeFile(path, {1, 2, 3});
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto handler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const Status st = RenderSongToWav(*rig.seq, path, BlockBytes(3));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, handler);
+  Status st;
+  {
+    test::FileSizeLimit limit(100000);
+    st = RenderSongToWav(*rig.seq, path, BlockBytes(3));
+  }
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(test::readFile(path), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

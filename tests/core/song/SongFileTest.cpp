@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "core/song/SampleRecord.h"
 #include "core/song/SampleTable.h"
 #include "core/song/SongFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
 
 namespace vortel {
@@ -299,15 +298,10 @@ TEST(SongFile, OpenAndSaveFailures) {
   ::chmod(path.c_str(), 0444);  // a read-only file is replaced like any other
   auto big = richSong();
   big->song.changed = true;
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto handler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 10000;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  st = SaveSong(*big, path);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, handler);
+  {
+    test::FileSizeLimit limit(10000);
+    st = SaveSong(*big, path);
+  }
   EXPECT_FALSE(st.ok());
   EXPECT_NE(st.message.find("writing"), std::string::npos);
   EXPECT_TRUE(big->song.changed);

@@ -2,16 +2,15 @@
 // write keeps the raw file; nothing is written outside the target's folder, and wraps running
 // side by side in one folder keep their own data.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <thread>
 
 #include "WavTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "core/wav/WavWriter.h"
 
 namespace vortel::test {
@@ -131,29 +130,6 @@ TEST(WavWrapFailures, MissingRawFileSaysSoAndCreatesNothing) {
   }
   EXPECT_TRUE(filesIn(dir.path()).empty());
 }
-
-/// Lowers the largest file this process may write (as a full disk would stop it) and restores
-/// it on leaving; a write past the limit then fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = saved_;
-    lim.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int) = nullptr;
-  bool ok_ = false;
-};
 
 TEST(WavWrapFailures, FailedWriteKeepsTheRawFileAndLeavesNothingBehind) {
   TempDir dir;
