@@ -17,40 +17,18 @@
 #include "core/generators/Prerender.h"
 #include "core/generators/drox/DroxEngine.h"
 #include "core/generators/swoon/SwoonEngine.h"
+#include "GeneratorTestKit.h"
 
 using namespace vortel;
 
 namespace {
 
-std::vector<int16_t> patchAudio(int frames, uint32_t seed) {
-  std::vector<int16_t> out(static_cast<size_t>(frames));
-  uint32_t state = seed;
-  const double period = 30.0 + double(seed % 90);
-  for (int i = 0; i < frames; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const double decay = 1.0 - double(i) / double(frames);
-    const double tone = std::sin(6.283185307179586 * double(i) / period) * 14000.0 * decay;
-    out[size_t(i)] = int16_t(std::lrint(tone) + int((state >> 8) % 4001) - 2000);
-  }
-  return out;
-}
-
-void putPatch(Project& p, int slot, int frames, uint32_t seed, uint16_t rate) {
-  TSampleSlot& s = p.slots[slot];
-  s = TSampleSlot{};
-  s.inUse = 1;
-  s.kind = skPatch;
-  s.rate = rate;
-  s.data = patchAudio(frames, seed);
-  s.length = int32_t(s.data.size());
-}
-
 /// Patches in slots 0..3 (long enough to ring through a step at any pitch used).
 void putPatches(Project& p) {
-  putPatch(p, 0, 30000, 1, 44100);
-  putPatch(p, 1, 60000, 2, 22050);
-  putPatch(p, 2, 45000, 3, 32000);
-  putPatch(p, 3, 80000, 4, 48000);
+  gentest::putPatch(p, 0, gentest::patchAudio(30000, 1), 44100);
+  gentest::putPatch(p, 1, gentest::patchAudio(60000, 2), 22050);
+  gentest::putPatch(p, 2, gentest::patchAudio(45000, 3), 32000);
+  gentest::putPatch(p, 3, gentest::patchAudio(80000, 4), 48000);
 }
 
 void denseDrox(TDroxPattern& d, int tempo) {
