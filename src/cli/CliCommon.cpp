@@ -22,6 +22,15 @@ void printError(const std::string& program, const std::string& text) {
   std::cerr << program << ": " << oneLine(text) << std::endl;
 }
 
+bool report(const Status& st, const std::string& path, const std::string& program, bool quiet) {
+  if (!st.ok()) {
+    printError(program, st.message + " (" + path + ")");
+    return false;
+  }
+  if (st.hasMessage() && !quiet) printError(program, "warning: " + st.message);
+  return true;
+}
+
 void BankChoice::addOptions(CLI::App& app) {
   auto* bank = app.add_option("--bank", file, "Load this sound bank instead of the built-in one")
                    ->type_name("FILE");
@@ -39,13 +48,7 @@ bool BankChoice::load(Session& session, const std::string& program, bool quiet) 
     printError(program, "cannot open the sound bank " + path);
     return false;
   }
-  const Status st = session.loadBank(path);
-  if (!st.ok()) {
-    printError(program, st.message + " (" + path + ")");
-    return false;
-  }
-  if (st.hasMessage() && !quiet) printError(program, "warning: " + st.message);
-  return true;
+  return report(session.loadBank(path), path, program, quiet);
 }
 
 int parse(CLI::App& app, int argc, char** argv) {
@@ -65,13 +68,7 @@ int parse(CLI::App& app, int argc, char** argv) {
 }
 
 bool openSong(Session& session, const std::string& path, const std::string& program, bool quiet) {
-  const Status st = session.openSong(path);
-  if (!st.ok()) {
-    printError(program, st.message + " (" + path + ")");
-    return false;
-  }
-  if (st.hasMessage() && !quiet) printError(program, "warning: " + st.message);
-  return true;
+  return report(session.openSong(path), path, program, quiet);
 }
 
 ProgressBar::ProgressBar(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO)) {}

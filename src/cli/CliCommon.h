@@ -15,6 +15,10 @@ std::string oneLine(const std::string& text);
 /// Prints "program: text" on stderr as one line.
 void printError(const std::string& program, const std::string& text);
 
+/// Prints what a file operation on `path` has to say: an error (false is returned) or, unless
+/// `quiet`, a warning.
+bool report(const Status& st, const std::string& path, const std::string& program, bool quiet);
+
 struct BankChoice {
   std::string file;  ///< --bank FILE
   bool none = false;  ///< --no-bank

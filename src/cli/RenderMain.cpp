@@ -40,9 +40,5 @@ int main(int argc, char** argv) {
     st = session.renderSong(outPath, buffer, [&](int percent) { bar.update(percent); }, options);
     bar.finish();
   }
-  if (!st.ok()) {
-    cli::printError(program, st.message + " (" + outPath + ")");
-    return 1;
-  }
-  return 0;
+  return cli::report(st, outPath, program, quiet) ? 0 : 1;
 }
