@@ -8,26 +8,19 @@
 
 namespace vortel {
 
-class DroxPreview final : public PreviewSource {
+template <class Engine, void (Engine::*Fill)(int16_t*, int)>
+class GeneratorPreview final : public PreviewSource {
  public:
-  explicit DroxPreview(TDroxEngine& engine) : engine_(engine) {}
+  explicit GeneratorPreview(Engine& engine) : engine_(engine) {}
   void previewFill(int16_t* interleavedStereo, int frames) noexcept override {
-    engine_.DroxPreviewFill(interleavedStereo, frames);
+    (engine_.*Fill)(interleavedStereo, frames);
   }
 
  private:
-  TDroxEngine& engine_;
+  Engine& engine_;
 };
 
-class SwoonPreview final : public PreviewSource {
- public:
-  explicit SwoonPreview(TSwoonEngine& engine) : engine_(engine) {}
-  void previewFill(int16_t* interleavedStereo, int frames) noexcept override {
-    engine_.SwoonPreviewFill(interleavedStereo, frames);
-  }
-
- private:
-  TSwoonEngine& engine_;
-};
+using DroxPreview = GeneratorPreview<TDroxEngine, &TDroxEngine::DroxPreviewFill>;
+using SwoonPreview = GeneratorPreview<TSwoonEngine, &TSwoonEngine::SwoonPreviewFill>;
 
 }  // namespace vortel
