@@ -50,8 +50,11 @@ done
 
 if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
   export JACK_DEFAULT_SERVER="vortel-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
-  # A short period, so that the recorder is connected within the primed silent block.
-  jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 44100 -p 1024 >"$RUN_DIR/jackd.log" 2>&1 &
+  # A short period, so that the recorder is connected within the primed silent block. The server
+  # runs synchronously (-S): each period waits until every client has finished it, so a busy
+  # machine makes the dummy driver late (the stats line shows it as device underflows) but never
+  # makes a client skip a period. Asynchronous, a late recorder loses frames the output did play.
+  jackd -n "$JACK_DEFAULT_SERVER" -S -t 2000 -r -d dummy -r 44100 -p 1024 >"$RUN_DIR/jackd.log" 2>&1 &
   JACKD_PID=$!
   trap 'kill $JACKD_PID 2>/dev/null || true; wait $JACKD_PID 2>/dev/null || true; stop_pulse' EXIT
   for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.05; done
@@ -61,9 +64,7 @@ if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
     tail -n 3 "$RUN_DIR/jackd.log"
     exit 0
   fi
-  # The dummy driver runs without real-time priority: when the machine is busy it can miss a
-  # period (the stats line shows it as device underflows), which the capture then lacks. Such a
-  # run is tried again.
+  # A run that still differs is tried again, as with PulseAudio.
   for attempt in 1 2 3; do
     capture="$RUN_DIR/capture-jack-$attempt.wav"
     jack_capture --daemon "$capture" &
