@@ -27,7 +27,12 @@ Status ReadSoundBank(Project& p, FileReader& r) {
   bool truncated = false;
   std::unique_ptr<Project> overflow;  // receives records that find no free slot
   while (!r.atEnd()) {
-    // The reader steps over foreign bytes seven at a time until it meets a record.
+    // The reader steps over foreign bytes seven at a time until it meets a record; fewer than
+    // seven left over means the file was cut short.
+    if (r.remaining() < 7) {
+      truncated = true;
+      break;
+    }
     if (!readSampleMagic(r)) continue;
     int target = FirstFreeSlot(p.slots);
     Project* into = &p;

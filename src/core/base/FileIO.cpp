@@ -74,16 +74,19 @@ bool SafeFileWriter::open(const std::string& target) {
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   if (base.empty()) return false;
+  // A folder under the target's name could never be replaced: that is a failure to create.
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return false;
   std::string pattern = dir + "." + base + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
   // Keep the permissions of the file being replaced (made writable for its owner, as the
   // program always clears a read-only attribute before writing); new files get the usual 0666
   // less the umask.
-  struct stat st {};
   mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = (st.st_mode & 07777) | S_IWUSR;
+  if (exists) {
+    mode = (existing.st_mode & 07777) | S_IWUSR;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

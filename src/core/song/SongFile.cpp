@@ -68,28 +68,36 @@ struct LoadReport {
 };
 
 void readSongChunk(Project& p, FileReader& r, LoadReport& report) {
-  if (r.remaining() < kSongBodySize) {
+  // Field by field, so that a file cut short keeps every whole field it still holds.
+  TSong& s = p.song;
+  auto text = [&](std::string& field, size_t width) {
+    if (r.remaining() < width) return false;
+    field = readChars(r, width);
+    return true;
+  };
+  auto word = [&](auto apply) {
+    if (r.remaining() < 2) return false;
+    apply(r.readLE<uint16_t>());
+    return true;
+  };
+  const bool complete = text(s.author, kAuthorWidth) && text(s.title, kTitleWidth) &&
+                        text(s.info, kInfoWidth) && text(s.tribe, kTribeWidth) &&
+                        text(s.webpage, kWebpageWidth) && word([&](uint16_t v) { s.tempo = v; }) &&
+                        word([&](uint16_t v) { s.reservedByte = uint8_t(v & 0xFF); }) &&
+                        word([&](uint16_t v) { s.masterVolume = v; }) &&
+                        word([&](uint16_t v) { s.reservedWord = v; });
+  if (!complete) {
     report.truncated = true;
     r.skip(r.remaining());
-    return;
   }
-  TSong& s = p.song;
-  s.author = readChars(r, kAuthorWidth);
-  s.title = readChars(r, kTitleWidth);
-  s.info = readChars(r, kInfoWidth);
-  s.tribe = readChars(r, kTribeWidth);
-  s.webpage = readChars(r, kWebpageWidth);
-  s.tempo = r.readLE<uint16_t>();
-  s.reservedByte = uint8_t(r.readLE<uint16_t>() & 0xFF);
-  s.masterVolume = r.readLE<uint16_t>();
-  s.reservedWord = r.readLE<uint16_t>();
 }
 
 void readPatternChunk(Project& p, FileReader& r, uint16_t count, LoadReport& report) {
   const uint64_t complete = r.remaining() / kPatternSize;
   const int fits = int(std::min<uint64_t>({count, complete, uint64_t(kMaxPatterns)}));
   if (count > kMaxPatterns) report.patternsSkipped = count - kMaxPatterns;
-  p.allocatePatterns(fits + 16);
+  // The table grows to the stored count plus 16 spare patterns, even when the file is cut short.
+  p.allocatePatterns(std::min<int>(count, kMaxPatterns) + 16);
   for (int i = 0; i < fits; ++i) r.read(p.song.patterns[size_t(i)].get(), kPatternSize);
   if (fits < std::min<int>(count, kMaxPatterns)) {
     report.truncated = true;
@@ -145,8 +153,10 @@ void readSampleChunk(Project& p, FileReader& r, uint16_t count, LoadReport& repo
 
 Status ReadSong(Project& p, FileReader& r) {
   LoadReport report;
-  r.read(p.song.header.data(), p.song.header.size());
-  if (r.failed()) report.truncated = true;
+  // A file shorter than the header keeps the new song's bytes for the part it lacks.
+  const size_t headerBytes = size_t(std::min<uint64_t>(r.remaining(), p.song.header.size()));
+  r.read(p.song.header.data(), headerBytes);
+  if (headerBytes < p.song.header.size()) report.truncated = true;
   while (!r.atEnd() && !r.failed()) {
     char tag[6];
     if (r.remaining() < 8) {

@@ -85,6 +85,12 @@ TEST(SoundBank, MoreEntriesThanSlotsAndTruncation) {
   EXPECT_EQ(st.kind, Status::Kind::Notice);
   EXPECT_EQ(q->slots[0].name, "s0");
   EXPECT_FALSE(q->slots[1].inUse);
+
+  // Fewer than seven bytes after the last record: everything loads, and the user is told.
+  auto r = std::make_unique<Project>();
+  st = readBank(*r, bank("VTPAK10", 1).str("abc"));
+  EXPECT_EQ(st.kind, Status::Kind::Notice);
+  EXPECT_EQ(r->slots[0].name, "s0");
 }
 
 TEST(SoundBank, SavedUserSamplesComeBackInternalAndSongsFollowThem) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "core/song/SampleRecord.h"
@@ -226,6 +228,32 @@ TEST(SongFile, DamagedFilesLoadWhatFitsAndSaySo) {
   }
 }
 
+TEST(SongFile, FileCutShortKeepsEveryWholeField) {
+  auto p = projectWithBank();
+  const auto fresh = p->song.header;
+
+  // Ten bytes of header: the rest of the header stays as the new song had it.
+  std::vector<uint8_t> bytes = songHeaderAndBody().v;
+  EXPECT_EQ(loadInto(*p, {bytes.begin(), bytes.begin() + 10}).kind, Status::Kind::Notice);
+  EXPECT_TRUE(std::equal(fresh.begin() + 10, fresh.end(), p->song.header.begin() + 10));
+
+  // Cut inside the title: the author is the file's, the title the new song's.
+  p->newSong();
+  p->song.title = "Untouched";
+  const size_t inTitle = kHeader + kChunkHead + 64 + 10;
+  EXPECT_EQ(loadInto(*p, {bytes.begin(), bytes.begin() + long(inTitle)}).kind, Status::Kind::Notice);
+  EXPECT_EQ(p->song.author.substr(0, 6), "Author");
+  EXPECT_EQ(p->song.title, "Untouched");
+
+  // A pattern count past the data still sizes the table from the stored count.
+  p->newSong();
+  Bytes f = songHeaderAndBody().append(patternChunk(2));
+  f.v[kHeader + kChunkHead + kSongBody + 6] = 100;  // the count word says 100
+  EXPECT_EQ(loadInto(*p, f.v).kind, Status::Kind::Notice);
+  EXPECT_NE(p->song.patterns[116], nullptr);
+  EXPECT_EQ(p->song.patterns[117], nullptr);
+}
+
 TEST(SongFile, CapacityLimits) {
   // More sample records than free slots: 195 built-in samples leave 5 slots.
   {
@@ -290,6 +318,9 @@ TEST(SongFile, OpenAndSaveFailures) {
   EXPECT_EQ(p->lastUsedPattern(), 0);
 
   st = SaveSong(*p, dir.file("no/folder/x.vt"));
+  EXPECT_EQ(st.message, "An error occurred while trying to create this file...");
+  std::filesystem::create_directory(dir.file("folder.vt"));
+  st = SaveSong(*p, dir.file("folder.vt"));
   EXPECT_EQ(st.message, "An error occurred while trying to create this file...");
 
   // A save that fails part-way keeps the old file and the changed flag.
