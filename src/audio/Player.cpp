@@ -32,7 +32,6 @@ void Player::setOutput(AudioOutput* output) {
 AudioDevice::OpenResult Player::openOutput(int device, int blockBytes, std::string& message) {
   device_ = device;
   blockBytes_ = std::min(blockBytes, kBlockBufferBytes);
-  released_ = false;
   if (!output_) {
     message = kNoDeviceMessage;
     return AudioDevice::OpenResult::NoDevice;
@@ -165,11 +164,12 @@ bool Player::service(SequencerEvent& event) {
 void Player::applicationDeactivated() {
   if (playing() || preview_.load() || !output_ || !output_->isOpen()) return;
   output_->close();
-  released_ = true;
 }
 
 AudioDevice::OpenResult Player::applicationActivated(std::string& message) {
-  if (!released_ || !output_) return AudioDevice::OpenResult::Opened;
+  // Whatever closed the output (a deactivation, an ignored failure, a device that went away),
+  // coming back to the program tries it again with the last settings.
+  if (!output_ || output_->isOpen()) return AudioDevice::OpenResult::Opened;
   return openOutput(device_, blockBytes_, message);
 }
 

@@ -61,10 +61,15 @@ class Player final : private SequencerObserver {
   /// under it), then hands over the events that arrived. Returns false when no event is left.
   bool service(SequencerEvent& event);
 
-  /// The application lost or regained the focus: release the device when nothing plays, and
-  /// reopen it later with the same settings. Thread: UI.
+  /// The application lost or regained the focus: release the device when nothing plays; on
+  /// return, reopen a closed device with the last settings. Thread: UI.
   void applicationDeactivated();
   AudioDevice::OpenResult applicationActivated(std::string& message);
+
+  /// Silent blocks the device plays after play() before the song's first frame: the block queue
+  /// gets two and then submits the silent "last rendered" block; the double buffer submits only
+  /// that one.
+  int primedBlocks() const { return output_ && output_->type() == OutputType::Alsa ? 3 : 1; }
 
   /// Blocks whose render missed the engine lock and went out silent.
   uint64_t missedBlocks() const { return missed_.load(std::memory_order_relaxed); }
@@ -88,8 +93,7 @@ class Player final : private SequencerObserver {
   std::atomic<PreviewSource*> preview_{nullptr};
   std::atomic<uint64_t> missed_{0}, rendered_{0};
   SpscRing<SequencerEvent, 256> events_;
-  // Device to reopen after a deactivation released it.
-  bool released_ = false;
+  // The last device asked for, reopened on activation.
   int device_ = 0, blockBytes_ = 0;
 
   /// How long the block request waits for the engine lock before rendering silence.

@@ -20,8 +20,10 @@ class FakeDevice final : public AudioDevice {
 
   std::vector<std::string> devices() override { return {kPrimaryDeviceName, "Fake card"}; }
   OpenResult open(int, int frames, int, Pull pull, void* user, std::string& error) override {
-    if (result_ == OpenResult::Busy) error = kDeviceBusyQuestion;
-    if (result_ != OpenResult::Opened) return result_;
+    if (result_ != OpenResult::Opened) {
+      error = result_ == OpenResult::Busy ? kDeviceBusyQuestion : kNoDeviceMessage;
+      return result_;
+    }
     granted_ = period_ ? period_ : frames;
     pull_ = pull;
     user_ = user;
@@ -79,6 +81,8 @@ class FakeDevice final : public AudioDevice {
     return captured_;
   }
   void setPace(std::chrono::microseconds pace) { pace_ = pace; }
+  /// What the next opens answer.
+  void setOpenResult(OpenResult result) { result_ = result; }
 
  private:
   int period_;

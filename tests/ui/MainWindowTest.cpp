@@ -90,7 +90,7 @@ class Harness {
     e.arguments = std::move(arguments);
     e.makeOutput = [this](OutputType type) {
       outputsMade.push_back(type);
-      auto dev = std::make_unique<test::FakeDevice>();
+      auto dev = std::make_unique<test::FakeDevice>(0, openResult);
       if (paceDevice) dev->setPace(std::chrono::milliseconds(5));
       device = dev.get();
       return std::make_unique<AudioOutput>(type, std::move(dev));
@@ -113,6 +113,7 @@ class Harness {
   std::vector<OutputType> outputsMade;
   test::FakeDevice* device = nullptr;
   bool paceDevice = true;
+  AudioDevice::OpenResult openResult = AudioDevice::OpenResult::Opened;
 
  private:
   Dialogs::Reply respond(const Dialogs::Request& r) {
@@ -558,6 +559,23 @@ class MainWindowTest : public QObject {
     w.playStop();
   }
 
+  void outputThatWillNotOpenAsksAndActivationTriesAgain() {
+    Harness h;
+    h.openResult = AudioDevice::OpenResult::NoDevice;
+    h.answer(Kind::RetryIgnore, Answer::Retry);  // then Ignore
+    MainWindow& w = h.start();
+    QCOMPARE(h.count(Kind::RetryIgnore), 2);
+    QVERIFY(!w.output()->isOpen());
+    w.playStop();
+    QVERIFY(!w.playing());
+    QCOMPARE(h.count(Kind::Tell, kNoDeviceMessage), 1);
+
+    h.device->setOpenResult(AudioDevice::OpenResult::Opened);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(w.output()->isOpen());
+    QCOMPARE(h.count(Kind::RetryIgnore), 2);
+  }
+
   // ---- Song files.
 
   void saveNewOpenRoundTrip() {
@@ -708,6 +726,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(song.title, std::string(64, 'T'));  // read-only: nothing is copied back
     QCOMPARE(urls.size(), size_t(1));
     QCOMPARE(urls[0].text, QString("https://example.org/"));
+
+    // Notes keep their stored CR LF line breaks, each counted as two of the 255 characters.
+    QString typed;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      if (!typed.isEmpty()) child<QPlainTextEdit>(*r.dialog, "eInfo")->setPlainText(typed);
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    song.info = "line one\r\nline two";
+    SongInfo::edit(song, nullptr);
+    QCOMPARE(song.info, std::string("line one\r\nline two"));
+    typed = QString(254, 'n') + "\nx";
+    SongInfo::edit(song, nullptr);
+    QCOMPARE(song.info, std::string(254, 'n'));
     Dialogs::setResponder(nullptr);
   }
 

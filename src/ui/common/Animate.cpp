@@ -28,7 +28,7 @@ void Animate::move(QWidget* control, int x, int y, double divisor) {
   slot->targetX = x;
   slot->targetY = y;
   slot->divisorX = slot->divisorY = std::fabs(divisor);
-  timer_.start();
+  if (!timer_.isActive()) timer_.start();  // restarting would postpone the next tick
 }
 
 void Animate::freeSlot(Slot& s) {

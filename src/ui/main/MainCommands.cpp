@@ -164,7 +164,7 @@ void MainWindow::stopPlayback() {
 long long MainWindow::heardFrame() const {
   if (!output_ || !output_->isOpen()) return std::numeric_limits<long long>::max();
   const long long block = output_->blockBytes() / 4;
-  const long long primed = block * (output_->type() == OutputType::Alsa ? 2 : 1);
+  const long long primed = block * player_->primedBlocks();
   const long long device = std::max(0L, output_->latencyFrames() - long(block));
   return (long long)(output_->framesPlayed() - playStartFrames_) - primed - device;
 }

@@ -113,22 +113,31 @@ void MainWindow::openOutput() {
   output_ = env_.makeOutput ? env_.makeOutput(type) : nullptr;
   player_->setOutput(output_.get());
   if (!output_) return;
-  const int device = DeviceListPosition(type, settings_.outputDevice);
-  const int bytes = OutputBlockBytes(settings_.bufferSize);
   std::string message;
-  auto result = player_->openOutput(device, bytes, message);
-  while (result == AudioDevice::OpenResult::Busy && Dialogs::retryIgnore(this, qs(message)) == Dialogs::Answer::Retry)
-    result = player_->openOutput(device, bytes, message);
+  retryOutput(player_->openOutput(DeviceListPosition(type, settings_.outputDevice),
+                                  OutputBlockBytes(settings_.bufferSize), message),
+              message);
+}
+
+void MainWindow::retryOutput(AudioDevice::OpenResult result, std::string& message) {
+  // A device that is busy, missing or failing gets the same question; Ignore leaves the output
+  // closed (Play then says so) until the next activation or settings change tries again.
+  while (result != AudioDevice::OpenResult::Opened &&
+         Dialogs::retryIgnore(this, qs(message)) == Dialogs::Answer::Retry)
+    result = player_->openOutput(DeviceListPosition(OutputTypeOf(settings_.deviceType), settings_.outputDevice),
+                                 OutputBlockBytes(settings_.bufferSize), message);
 }
 
 void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
+    if (reopenOutput_) {  // the device failed while playing: start again with a new output
+      reopenOutput_ = false;
+      openOutput();
+      return;
+    }
     std::string message;
-    auto result = player_->applicationActivated(message);
-    while (result == AudioDevice::OpenResult::Busy &&
-           Dialogs::retryIgnore(this, qs(message)) == Dialogs::Answer::Retry)
-      result = player_->openOutput(DeviceListPosition(OutputTypeOf(settings_.deviceType), settings_.outputDevice),
-                                   OutputBlockBytes(settings_.bufferSize), message);
+    const auto result = player_->applicationActivated(message);
+    retryOutput(result, message);
   } else if (state == Qt::ApplicationInactive) {
     player_->applicationDeactivated();
   }

@@ -137,6 +137,7 @@ class MainWindow : public QMainWindow {
   void readSettings();
   void writeSettings();
   void openOutput();
+  void retryOutput(AudioDevice::OpenResult result, std::string& message);
   void applicationStateChanged(Qt::ApplicationState state);
   void loadPresets();
   void askForTempFolder();

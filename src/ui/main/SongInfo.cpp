@@ -18,6 +18,20 @@ QString fromSongText(const std::string& s) {
 
 std::string toSongText(const QString& s, int maxChars) { return s.left(maxChars).toLatin1().toStdString(); }
 
+QString fromSongNotes(const std::string& s) {
+  QString text = fromSongText(s);
+  text.replace("\r\n", "\n");
+  return text;
+}
+
+std::string toSongNotes(const QString& s, int maxChars) {
+  QString stored = s;
+  stored.replace("\n", "\r\n");
+  stored.truncate(maxChars);
+  if (stored.endsWith('\r')) stored.chop(1);  // never half a line break
+  return stored.toLatin1().toStdString();
+}
+
 SongInfo::SongInfo(const TSong& song, bool readOnly, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       readOnly_(readOnly),
@@ -56,14 +70,14 @@ SongInfo::SongInfo(const TSong& song, bool readOnly, QWidget* parent)
   eURL_->setObjectName("eURL");
   eSongTitle_->setText(fromSongText(song.title));
   eAuthor_->setText(fromSongText(song.author));
-  eInfo_->setPlainText(fromSongText(song.info));
+  eInfo_->setPlainText(fromSongNotes(song.info));
   eTribe_->setText(fromSongText(song.tribe));
   eURL_->setText(fromSongText(song.webpage));
   // The notes box takes no more than it keeps.
   connect(eInfo_, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = eInfo_->toPlainText();
-    if (text.size() <= kInfoChars) return;
-    eInfo_->setPlainText(text.left(kInfoChars));
+    if (text.size() + text.count('\n') <= kInfoChars) return;
+    eInfo_->setPlainText(fromSongNotes(toSongNotes(text, kInfoChars)));
     eInfo_->moveCursor(QTextCursor::End);
   });
 
@@ -86,7 +100,7 @@ bool SongInfo::eventFilter(QObject* watched, QEvent* event) {
 void SongInfo::copyTo(TSong& song) const {
   song.title = toSongText(eSongTitle_->text(), kTitleChars);
   song.author = toSongText(eAuthor_->text(), kAuthorChars);
-  song.info = toSongText(eInfo_->toPlainText(), kInfoChars);
+  song.info = toSongNotes(eInfo_->toPlainText(), kInfoChars);
   song.tribe = toSongText(eTribe_->text(), kTribeChars);
   song.webpage = toSongText(eURL_->text(), kUrlChars);
 }

@@ -43,5 +43,9 @@ class SongInfo : public QDialog {
 /// without the blanks that pad them in the file).
 QString fromSongText(const std::string& s);
 std::string toSongText(const QString& s, int maxChars);
+/// The notes keep their line breaks as CR LF in the file (two of the 255 characters each); the
+/// editor shows them as plain line breaks.
+QString fromSongNotes(const std::string& s);
+std::string toSongNotes(const QString& s, int maxChars);
 
 }  // namespace vortel::ui
