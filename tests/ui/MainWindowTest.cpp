@@ -570,7 +570,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.playing());
     QCOMPARE(h.count(Kind::Tell, kNoDeviceMessage), 1);
 
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);  // not a return: no question
+    QCOMPARE(h.count(Kind::RetryIgnore), 2);
     h.device->setOpenResult(AudioDevice::OpenResult::Opened);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QVERIFY(w.output()->isOpen());
     QCOMPARE(h.count(Kind::RetryIgnore), 2);

@@ -130,6 +130,10 @@ void MainWindow::retryOutput(AudioDevice::OpenResult result, std::string& messag
 
 void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
+    // Only a return to the program tries again: the first activation follows the start-up's
+    // own open, whose question was just answered.
+    if (!wasInactive_) return;
+    wasInactive_ = false;
     if (reopenOutput_) {  // the device failed while playing: start again with a new output
       reopenOutput_ = false;
       openOutput();
@@ -139,6 +143,7 @@ void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
     const auto result = player_->applicationActivated(message);
     retryOutput(result, message);
   } else if (state == Qt::ApplicationInactive) {
+    wasInactive_ = true;
     player_->applicationDeactivated();
   }
 }

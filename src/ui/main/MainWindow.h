@@ -198,6 +198,7 @@ class MainWindow : public QMainWindow {
   /// The device failed while playing (e.g. the sound server went away): the next Play opens it
   /// again.
   bool reopenOutput_ = false;
+  bool wasInactive_ = false;  // the program lost the focus since the output was last tried
 
   // Controls.
   SongGrid* grid_ = nullptr;
