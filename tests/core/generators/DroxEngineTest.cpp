@@ -323,68 +323,6 @@ TEST_F(Drox, DamagedPitchesNeverReadOutsideTheSample) {
 
 // ---- Renders and the preview path ----
 
-TEST_F(Drox, RenderIsTheSecondBarOfTheStreamNormalised) {
-  putBusyPatches(p);
-  d = busyDrox(133, 35, 2);
-  std::vector<int16_t> data = {1, 2, 3};
-  int32_t length = 0;
-  engine->setPattern(d);
-  engine->RenderDroxPattern(data, length);
-  ASSERT_EQ(length, engine->patternLength());
-  ASSERT_EQ(data.size(), size_t(length));
-
-  const std::vector<int16_t> stream = play(2 * length);
-  std::vector<int16_t> bar(stream.begin() + length, stream.end());
-  NormalizeSamples(bar.data(), bar.size());
-  EXPECT_TRUE(bar == data);
-  const auto peak = std::minmax_element(data.begin(), data.end());
-  EXPECT_EQ(std::max(-int(*peak.first), int(*peak.second)), 32767);
-}
-
-TEST_F(Drox, RenderDependsOnlyOnPatternAndSamples) {
-  putBusyPatches(p);
-  d = busyDrox(120, 10, 3);
-  const std::vector<int16_t> first = render();
-  EXPECT_TRUE(render() == first);
-
-  // A preview with the longest delay line leaves the line's index far past a short line's end.
-  TDroxPattern longDelay = busyDrox(30, 0, 4);
-  longDelay.DelaySteps = 5;
-  engine->setPattern(longDelay);
-  engine->DroxStartPreview();
-  nextSamples(*engine, 70000);
-  EXPECT_TRUE(render() == first);
-
-  auto fresh = std::make_unique<TDroxEngine>(p.slots);
-  fresh->setPattern(d);
-  EXPECT_TRUE(fresh->RenderDroxPattern() == first);
-}
-
-TEST_F(Drox, FramesSingleOrInBlocksOrAsPreviewAreTheSame) {
-  putBusyPatches(p);
-  d = busyDrox(97, 45, 8);
-  const int frames = 2 * 109116 + 333;
-  const std::vector<int16_t> single = play(frames);
-
-  engine->DroxStartPreview();
-  std::vector<int16_t> blocks(static_cast<size_t>(frames));
-  const int sizes[] = {1, 777, 4096, 3, 9216, 511, 513};
-  for (int done = 0, i = 0; done < frames; ++i) {
-    const int n = std::min(sizes[i % 7], frames - done);
-    engine->DroxNextSamples(blocks.data() + done, n);
-    done += n;
-  }
-  EXPECT_TRUE(blocks == single);
-
-  engine->DroxStartPreview();
-  std::vector<int16_t> stereo(static_cast<size_t>(2 * frames));
-  for (int done = 0; done < frames; done += 1000) engine->DroxPreviewFill(stereo.data() + 2 * done, std::min(1000, frames - done));
-  for (int f = 0; f < frames; ++f) {
-    ASSERT_EQ(stereo[size_t(2 * f)], single[size_t(f)]) << f;
-    ASSERT_EQ(stereo[size_t(2 * f + 1)], single[size_t(f)]) << f;
-  }
-}
-
 TEST_F(Drox, EnginesKeepTheirOwnState) {
   putBusyPatches(p);
   d = busyDrox(120, 0, 6);

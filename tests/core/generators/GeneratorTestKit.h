@@ -144,15 +144,42 @@ inline uint64_t fnv1a(const std::vector<int16_t>& samples) {
   return h;
 }
 
+/// The two engines' calls under one set of names, for the tests that hold for both.
+template <class Engine>
+struct Generator;
+
+template <>
+struct Generator<TDroxEngine> {
+  using Pattern = TDroxPattern;
+  static Pattern busy(int tempo, int shuffle, uint32_t seed) { return busyDrox(tempo, shuffle, seed); }
+  static void startPreview(TDroxEngine& e) { e.DroxStartPreview(); }
+  static int16_t next(TDroxEngine& e) { return e.DroxNextSample(); }
+  static void nextBlock(TDroxEngine& e, int16_t* out, int n) { e.DroxNextSamples(out, n); }
+  static void previewFill(TDroxEngine& e, int16_t* out, int n) { e.DroxPreviewFill(out, n); }
+  static void render(TDroxEngine& e, std::vector<int16_t>& data, int32_t& length) {
+    e.RenderDroxPattern(data, length);
+  }
+};
+
+template <>
+struct Generator<TSwoonEngine> {
+  using Pattern = TSwoonPattern;
+  static Pattern busy(int tempo, int shuffle, uint32_t seed) { return busySwoon(tempo, shuffle, seed); }
+  static void startPreview(TSwoonEngine& e) { e.SwoonStartPreview(); }
+  static int16_t next(TSwoonEngine& e) { return e.SwoonNextSample(); }
+  static void nextBlock(TSwoonEngine& e, int16_t* out, int n) { e.SwoonNextSamples(out, n); }
+  static void previewFill(TSwoonEngine& e, int16_t* out, int n) { e.SwoonPreviewFill(out, n); }
+  static void render(TSwoonEngine& e, std::vector<int16_t>& data, int32_t& length) {
+    e.RenderSwoonPattern(data, length);
+  }
+};
+
 /// `n` samples of the engine, one call per sample.
 template <class Engine>
 std::vector<int16_t> nextSamples(Engine& e, int n) {
   std::vector<int16_t> out;
   out.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) {
-    if constexpr (std::is_same_v<Engine, TDroxEngine>) out.push_back(e.DroxNextSample());
-    else out.push_back(e.SwoonNextSample());
-  }
+  for (int i = 0; i < n; ++i) out.push_back(Generator<Engine>::next(e));
   return out;
 }
 

@@ -395,72 +395,7 @@ TEST_F(Swoon, DamagedCurveAndDetuneNeverReadOutsideTheSample) {
   }
 }
 
-// ---- Renders and the preview path ----
-
-TEST_F(Swoon, RenderIsTheSecondBarOfTheStreamNormalised) {
-  // The stream computes every slide curve value directly; the render takes them from its tables.
-  putBusyPatches(p);
-  for (uint32_t seed : {1u, 2u, 4u}) {
-    SCOPED_TRACE(seed);
-    w = busySwoon(111 + int(seed), 15 * int(seed), seed);
-    std::vector<int16_t> data;
-    int32_t length = 0;
-    engine->setPattern(w);
-    engine->RenderSwoonPattern(data, length);
-    ASSERT_EQ(length, engine->patternLength());
-    ASSERT_EQ(data.size(), size_t(length));
-
-    const std::vector<int16_t> stream = play(2 * length);
-    std::vector<int16_t> bar(stream.begin() + length, stream.end());
-    NormalizeSamples(bar.data(), bar.size());
-    EXPECT_TRUE(bar == data);
-    const auto peak = std::minmax_element(data.begin(), data.end());
-    EXPECT_EQ(std::max(-int(*peak.first), int(*peak.second)), 32767);
-  }
-}
-
-TEST_F(Swoon, RenderDependsOnlyOnPatternAndSamples) {
-  putBusyPatches(p);
-  w = busySwoon(120, 10, 3);
-  const std::vector<int16_t> first = render();
-  EXPECT_TRUE(render() == first);
-
-  TSwoonPattern longDelay = busySwoon(30, 0, 4);
-  longDelay.DelaySteps = 5;
-  engine->setPattern(longDelay);
-  engine->SwoonStartPreview();
-  run(70000);
-  EXPECT_TRUE(render() == first);
-
-  auto fresh = std::make_unique<TSwoonEngine>(p.slots);
-  fresh->setPattern(w);
-  EXPECT_TRUE(fresh->RenderSwoonPattern() == first);
-}
-
-TEST_F(Swoon, FramesSingleOrInBlocksOrAsPreviewAreTheSame) {
-  putBusyPatches(p);
-  w = busySwoon(97, 45, 8);
-  const int frames = 2 * 109216 + 333;
-  const std::vector<int16_t> single = play(frames);
-
-  engine->SwoonStartPreview();
-  std::vector<int16_t> blocks(static_cast<size_t>(frames));
-  const int sizes[] = {1, 777, 4096, 3, 9216, 511, 513};
-  for (int done = 0, i = 0; done < frames; ++i) {
-    const int n = std::min(sizes[i % 7], frames - done);
-    engine->SwoonNextSamples(blocks.data() + done, n);
-    done += n;
-  }
-  EXPECT_TRUE(blocks == single);
-
-  engine->SwoonStartPreview();
-  std::vector<int16_t> stereo(static_cast<size_t>(2 * frames));
-  for (int done = 0; done < frames; done += 1000) engine->SwoonPreviewFill(stereo.data() + 2 * done, std::min(1000, frames - done));
-  for (int f = 0; f < frames; ++f) {
-    ASSERT_EQ(stereo[size_t(2 * f)], single[size_t(f)]) << f;
-    ASSERT_EQ(stereo[size_t(2 * f + 1)], single[size_t(f)]) << f;
-  }
-}
+// ---- Editor actions during preview ----
 
 TEST_F(Swoon, StoppingTheVoicesOfASlotSilencesThem) {
   putPatch(p, 0, constantAudio(100000, 30000));
