@@ -73,34 +73,22 @@ void slidingSwoon(TSwoonPattern& w, int tempo) {
   }
 }
 
-void BM_DroxRender(benchmark::State& state) {
-  auto p = std::make_unique<Project>();
-  putPatches(*p);
-  TDroxPattern d;
-  denseDrox(d, 120);
-  auto engine = std::make_unique<TDroxEngine>(p->slots);
-  engine->setPattern(d);
-  std::vector<int16_t> audio;
-  int32_t length = 0;
-  for (auto _ : state) {
-    engine->RenderDroxPattern(audio, length);
-    benchmark::DoNotOptimize(audio.data());
-  }
-  state.counters["xRealTime"] =
-      benchmark::Counter(double(length) / 44100.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-}
+void fillPattern(TDroxPattern& d, int tempo) { denseDrox(d, tempo); }
+void fillPattern(TSwoonPattern& w, int tempo) { slidingSwoon(w, tempo); }
 
-void BM_SwoonRender(benchmark::State& state) {
+template <class Engine>
+void BM_Render(benchmark::State& state) {
+  using G = gentest::Generator<Engine>;
   auto p = std::make_unique<Project>();
   putPatches(*p);
-  TSwoonPattern w;
-  slidingSwoon(w, 120);
-  auto engine = std::make_unique<TSwoonEngine>(p->slots);
-  engine->setPattern(w);
+  typename G::Pattern pattern;
+  fillPattern(pattern, 120);
+  auto engine = std::make_unique<Engine>(p->slots);
+  engine->setPattern(pattern);
   std::vector<int16_t> audio;
   int32_t length = 0;
   for (auto _ : state) {
-    engine->RenderSwoonPattern(audio, length);
+    G::render(*engine, audio, length);
     benchmark::DoNotOptimize(audio.data());
   }
   state.counters["xRealTime"] =
@@ -137,7 +125,7 @@ void BM_Prerender400(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DroxRender)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwoonRender)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Render, TDroxEngine)->Name("BM_DroxRender")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Render, TSwoonEngine)->Name("BM_SwoonRender")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prerender400)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_MAIN();
