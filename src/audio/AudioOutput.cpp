@@ -94,7 +94,6 @@ void AudioOutput::pullFrames(int16_t* out, int frames) {
       if (got == 0) break;
       done += got;
     }
-    if (done < frames && !drained_.load(std::memory_order_relaxed)) starved_.fetch_add(1, std::memory_order_relaxed);
     if (fifo_.size() == 0) drained_.store(true, std::memory_order_release);
   }
   if (done < frames) std::memset(out + size_t(done) * 2, 0, size_t(frames - done) * 4);

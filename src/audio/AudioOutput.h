@@ -63,8 +63,6 @@ class AudioOutput {
 
   /// Frames handed to the device since opening.
   uint64_t framesPlayed() const { return framesPlayed_.load(std::memory_order_relaxed); }
-  /// Device buffers that had to be padded with silence while the stream ran.
-  uint64_t starvedBuffers() const { return starved_.load(std::memory_order_relaxed); }
   /// Buffers the device reported as played late.
   uint64_t deviceUnderflows() const { return device_ ? device_->underflows() : 0; }
   /// True when the device failed while streaming (e.g. the sound server went away).
@@ -86,7 +84,6 @@ class AudioOutput {
   size_t oneShotPos_ = 0;
   std::atomic<bool> oneShotActive_{false};
   std::atomic<uint64_t> framesPlayed_{0};
-  std::atomic<uint64_t> starved_{0};
   std::atomic<bool> drained_{true};
 };
 

@@ -159,10 +159,7 @@ class Sequencer {
   int stepCountdown() const { return stepCountdown_; }
   int tickCountdown() const { return tickCountdown_; }
   int tailReload() const { return tailReload_; }
-  double masterFactor() const { return master_; }
   const ChannelVoice& voice(int channel) const { return voices_[size_t(channel)]; }
-  const PairMixerState& pairMixer(int pair) const { return mixers_[size_t(pair)]; }
-  double sendFactor(int pair) const { return send_[size_t(pair)]; }
   const TDelay& delayLine(int side) const { return side == 0 ? delayL_ : delayR_; }
 
  private:

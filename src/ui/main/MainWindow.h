@@ -101,9 +101,6 @@ class MainWindow : public QMainWindow {
   SongGrid& grid() { return *grid_; }
   bool playing() const;
   bool sequencerMode() const { return sequencerMode_; }
-  bool keyHeld() const { return keyHeld_; }
-  /// The play pattern the device is playing now (sequencer events applied when heard).
-  int heardPattern() const { return heardPattern_; }
   bool tempFolderMissing() const { return tempFolderMissing_; }
   const std::string& programFolder() const { return env_.programFolder; }
 

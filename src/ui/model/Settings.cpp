@@ -42,11 +42,6 @@ int DeviceListPosition(OutputType type, int outputDevice) {
 
 int OutputBlockBytes(int bufferSize) { return BlockBytes(std::clamp(bufferSize, 1, 4)); }
 
-double AnimationFactor(int animSpeed) {
-  static constexpr double kFactors[] = {0.5, 0.6, 0.8, 1.0, 2.0};
-  return animSpeed >= 1 && animSpeed <= 5 ? kFactors[animSpeed - 1] : 1.0;
-}
-
 std::string FolderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);

@@ -64,9 +64,6 @@ int DeviceListPosition(OutputType type, int outputDevice);
 /// Output block size in bytes for the stored buffer setting (held to 1..4).
 int OutputBlockBytes(int bufferSize);
 
-/// Animation speed factor of `AnimSpeed` 1..5; other values keep the normal speed.
-double AnimationFactor(int animSpeed);
-
 /// The folder of a chosen file (what the file dialogs store back into their path setting),
 /// ending in '/'.
 std::string FolderOf(const std::string& file);

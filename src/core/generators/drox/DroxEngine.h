@@ -102,7 +102,6 @@ class TDroxEngine {
   int32_t base() const { return base_; }
   /// One bar in frames: 32 x base.
   int32_t patternLength() const { return length_; }
-  int currentStep() const { return step_; }
   const TDroxVoice& voice(int track) const { return voices_[size_t(track)]; }
   const TDelay& delay() const { return delay_; }
 

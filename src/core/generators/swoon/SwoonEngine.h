@@ -110,7 +110,6 @@ class TSwoonEngine {
   int32_t base() const { return base_; }
   /// One bar in frames: 16 x base.
   int32_t patternLength() const { return length_; }
-  int currentStep() const { return step_; }
   const TSwoonVoice& voice(int channel) const { return voices_[size_t(channel)]; }
 
  private:
