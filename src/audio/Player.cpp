@@ -170,6 +170,10 @@ AudioDevice::OpenResult Player::applicationActivated(std::string& message) {
   // Whatever closed the output (a deactivation, an ignored failure, a device that went away),
   // coming back to the program tries it again with the last settings.
   if (!output_ || output_->isOpen()) return AudioDevice::OpenResult::Opened;
+  return reopenOutput(message);
+}
+
+AudioDevice::OpenResult Player::reopenOutput(std::string& message) {
   return openOutput(device_, blockBytes_, message);
 }
 

@@ -44,8 +44,10 @@ class Player final : private SequencerObserver {
   void setOutput(AudioOutput* output);
   AudioOutput* output() const { return output_; }
   /// Opens the output on list position `device` with blocks of `blockBytes`, remembering both
-  /// for the reopen after a deactivation. Busy: `message` holds the Retry/Ignore question.
+  /// for reopening. Not opened: `message` says why (busy: the Retry/Ignore question).
   AudioDevice::OpenResult openOutput(int device, int blockBytes, std::string& message);
+  /// Opens the output again with the device and block size last asked for.
+  AudioDevice::OpenResult reopenOutput(std::string& message);
 
   /// "Play": clear the stop request and both delay lines, start the sequencer at the edit
   /// pattern, silence the block buffer, prime the output and start it. Thread: UI.

@@ -124,8 +124,7 @@ void MainWindow::retryOutput(AudioDevice::OpenResult result, std::string& messag
   // closed (Play then says so) until the next activation or settings change tries again.
   while (result != AudioDevice::OpenResult::Opened &&
          Dialogs::retryIgnore(this, qs(message)) == Dialogs::Answer::Retry)
-    result = player_->openOutput(DeviceListPosition(OutputTypeOf(settings_.deviceType), settings_.outputDevice),
-                                 OutputBlockBytes(settings_.bufferSize), message);
+    result = player_->reopenOutput(message);
 }
 
 void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
@@ -140,8 +139,7 @@ void MainWindow::applicationStateChanged(Qt::ApplicationState state) {
       return;
     }
     std::string message;
-    const auto result = player_->applicationActivated(message);
-    retryOutput(result, message);
+    retryOutput(player_->applicationActivated(message), message);
   } else if (state == Qt::ApplicationInactive) {
     wasInactive_ = true;
     player_->applicationDeactivated();
