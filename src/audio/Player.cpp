@@ -93,21 +93,25 @@ bool Player::tryLockFor(std::mutex& m, std::chrono::microseconds budget) noexcep
 
 void Player::blockRequest(void* self) { static_cast<Player*>(self)->onBlockRequest(); }
 
+template <class Fill>
+void Player::submitAndFill(int frames, Fill fill) noexcept {
+  output_->write(block_.data(), frames * 4);
+  if (tryLockFor(session_.engineLock(), kLockBudget)) {
+    std::lock_guard lock(session_.engineLock(), std::adopt_lock);
+    fill();
+  } else {
+    std::fill(block_.begin(), block_.begin() + frames * 2, int16_t(0));
+    missed_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
 void Player::onBlockRequest() noexcept {
   try {
     const int frames = blockFrames();
-    const int bytes = frames * 4;
     if (PreviewSource* preview = preview_.load(std::memory_order_acquire)) {
       // The editor's preview: the block filled last time goes out, the next one is filled
       // under the engine lock (the editor changes its pattern under it).
-      output_->write(block_.data(), bytes);
-      if (tryLockFor(session_.engineLock(), kLockBudget)) {
-        std::lock_guard lock(session_.engineLock(), std::adopt_lock);
-        preview->previewFill(block_.data(), frames);
-      } else {
-        std::fill(block_.begin(), block_.begin() + frames * 2, int16_t(0));
-        missed_.fetch_add(1, std::memory_order_relaxed);
-      }
+      submitAndFill(frames, [&] { preview->previewFill(block_.data(), frames); });
       return;
     }
     if (!playing_.load(std::memory_order_acquire)) return;
@@ -115,18 +119,13 @@ void Player::onBlockRequest() noexcept {
     if (seq.stopFlag()) {
       // The song is over: the block rendered last still goes out (it ends the delay tail exactly
       // as a render to file does), then nothing more is queued and the UI thread stops.
-      if (!songEnded_.exchange(true, std::memory_order_acq_rel)) output_->write(block_.data(), bytes);
+      if (!songEnded_.exchange(true, std::memory_order_acq_rel)) output_->write(block_.data(), frames * 4);
       return;
     }
-    output_->write(block_.data(), bytes);
-    if (tryLockFor(session_.engineLock(), kLockBudget)) {
-      std::lock_guard lock(session_.engineLock(), std::adopt_lock);
+    submitAndFill(frames, [&] {
       seq.renderBlock(block_.data(), frames);
       rendered_.fetch_add(1, std::memory_order_relaxed);
-    } else {
-      std::fill(block_.begin(), block_.begin() + frames * 2, int16_t(0));
-      missed_.fetch_add(1, std::memory_order_relaxed);
-    }
+    });
   } catch (...) {
     std::fill(block_.begin(), block_.end(), int16_t(0));
   }

@@ -83,6 +83,10 @@ class Player final : private SequencerObserver {
   static bool tryLockFor(std::mutex& m, std::chrono::microseconds budget) noexcept;
   static void blockRequest(void* self);
   void onBlockRequest() noexcept;
+  /// Hands the block filled last time to the output, then fills the next one under the engine
+  /// lock; when the lock is not had within the budget the next block is silence (counted).
+  template <class Fill>
+  void submitAndFill(int frames, Fill fill) noexcept;
   void onSequencerEvent(const SequencerEvent& event) noexcept override;
   void allocateAhead();
   int blockFrames() const;
