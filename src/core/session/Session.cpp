@@ -124,3 +124,11 @@ Status Session::renderSong(const std::string& path, int bufferSetting, const Ren
 }
 
 }  // namespace vortel
+
+namespace vortel {
+
+// Placeholders until the sample manager's shared operations land.
+int Session::fillNewSlot(NewSample) { return -1; }
+void Session::deleteSample(int) {}
+
+}  // namespace vortel

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/base/Status.h"
 #include "core/engine/Sequencer.h"
@@ -46,6 +47,25 @@ class Session {
   /// Puts a new sound into `slot` while the song may be playing: the slot is built by the caller
   /// off the lock, swapped in under it, and the old audio freed after unlocking.
   void replaceSlot(int slot, TSampleSlot replacement);
+
+  /// A sound to put into a new slot (import, plug-in import, packages).
+  struct NewSample {
+    std::string name;  ///< at most 64 characters are kept
+    uint16_t rate = 44100;
+    uint8_t kind = skLoop;
+    std::vector<int16_t> data;  ///< mono frames
+    std::vector<uint8_t> sourceData;  ///< plug-in document
+    std::string sourceEditor;
+  };
+  /// Puts `sample` into the first free slot while the song may be playing: built off the lock,
+  /// swapped in under it. Sets the changed flag. Returns the slot, or -1 when no slot is free.
+  int fillNewSlot(NewSample sample);
+  /// Deletes a sample while the song may be playing: under the engine lock, silences the song
+  /// channels and generator previews playing it, removes every reference to it (all patterns,
+  /// all DRoX/SWooN blocks), resets the generator block of a DRoX/SWooN slot, clears the slot
+  /// and sets the changed flag; the audio is freed after unlocking. Does nothing for a slot
+  /// that is not in use.
+  void deleteSample(int slot);
 
   /// Reads a sound bank into the free slots as built-in samples (start-up, nothing plays).
   Status loadBank(const std::string& path);

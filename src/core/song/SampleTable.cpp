@@ -4,6 +4,10 @@
 
 namespace vortel {
 
+bool IsUsedSlot(const SampleSlots& s, int index) {
+  return index >= 0 && index < kSlots && s[index].inUse != 0;
+}
+
 int FirstFreeSlot(const SampleSlots& s) {
   for (int i = 0; i < kSlots; ++i)
     if (!s[i].inUse) return i;

@@ -4,6 +4,9 @@
 
 namespace vortel {
 
+/// The slot guard every reader of a stored sample index uses: true when `index` is 0..199 and
+/// names a slot in use. Anything else (a damaged file's 250, -1, a freed slot) is "no sample".
+bool IsUsedSlot(const SampleSlots& s, int index);
 /// Lowest free slot, or -1 when all 200 are used.
 int FirstFreeSlot(const SampleSlots& s);
 /// `isInternal` of slot i; false outside 0..199.
