@@ -4,6 +4,7 @@
 //
 // Thread: UI, while the audio side is idle (the caller holds the engine lock or nothing plays).
 // Allocates: yes (one block buffer per call).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,10 @@ constexpr int16_t MonoFold(int16_t l, int16_t r) {
 struct RenderOptions {
   /// Write the true stereo frames instead of the mono fold (both channels round((L + R) / 2)).
   bool stereo = false;
+  /// Checked once per block: when it reads true the render stops, removes its partial file and
+  /// returns a failed status saying it was cancelled (Ctrl+C in the command-line renderer, the
+  /// Cancel button of the render window).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Renders edit pattern `pattern` as "Render pattern" does: loop mode, the pattern becomes the
