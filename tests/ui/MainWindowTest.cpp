@@ -20,6 +20,7 @@
 
 #include "audio/FakeDevice.h"
 #include "core/session/PatternCommands.h"
+#include "core/song/SampleRecord.h"
 #include "core/song/SongFile.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
@@ -655,13 +656,122 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.count(Kind::OpenFile), open && replaced ? 1 : 0);
   }
 
+  void openRefusesWhatIsNotAWholeSong_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a picture") << "picture";
+    QTest::newRow("an empty file") << "empty";
+    QTest::newRow("a missing file") << "missing";
+    QTest::newRow("a damaged song") << "damaged";
+  }
+  void openRefusesWhatIsNotAWholeSong() {
+    QFETCH(QString, kind);
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 4);
+    const QString current = h.file("current.vt");
+    w.session().project().song.fileName = current.toStdString();
+    w.session().project().song.changed = true;
+
+    const QString path = h.file(kind == "picture" ? "picture.png" : "song.vt");
+    QByteArray bytes;
+    if (kind == "picture") bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'p');
+    if (kind == "damaged") {
+      Project p;
+      p.newSong();
+      p.song.patterns[3]->channels[0].sampleIndex = 0;
+      QVERIFY(SaveSong(p, path.toStdString()).ok());
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll().left(5000);  // cut inside the first pattern
+    }
+    if (kind != "missing") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+
+    w.openSongFile(path);
+    const TSong& song = w.session().project().song;
+    if (kind == "picture" || kind == "empty") {
+      // Refused: the current song, its name and its changed flag stay as they were.
+      QCOMPARE(h.count(Kind::Tell, MainWindow::kNotASongMessage.arg(path)), 1);
+      QCOMPARE(SongEnd(w.session().project()), 4);
+      QCOMPARE(song.fileName, current.toStdString());
+      QVERIFY(song.changed);
+      QCOMPARE(h.count(Kind::Modal), 0);
+    } else if (kind == "missing") {
+      QCOMPARE(h.count(Kind::Tell, QString(kOpenSongFailedMessage) + "\r\n" + path), 1);
+      QVERIFY(song.fileName.empty());
+      QVERIFY(!song.changed);
+    } else {
+      QCOMPARE(h.count(Kind::Tell, kTruncatedFileMessage), 1);
+      QVERIFY(song.fileName.empty());
+      QVERIFY(song.changed);
+    }
+    // Save never writes over the file that was asked for: it asks where to write, starting in
+    // the damaged song's folder.
+    QString saveFolder;
+    h.script(Kind::SaveFile, [&](const Dialogs::Request& r) {
+      saveFolder = r.folder;
+      return Dialogs::Reply{Answer::Cancel, {}, 0};
+    });
+    action(w, "SaveSong1")->trigger();
+    QFile after(path);
+    QCOMPARE(after.exists(), kind != "missing");
+    if (after.open(QIODevice::ReadOnly)) QCOMPARE(after.readAll(), bytes);
+    if (kind == "damaged") QCOMPARE(saveFolder, h.dir.path());
+    if (kind == "missing") QCOMPARE(h.count(Kind::SaveFile), 1);
+  }
+
+  void saveAsAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("existing, no") << false << int(Answer::No);
+    QTest::newRow("existing, yes") << false << int(Answer::Yes);
+    QTest::newRow("read-only, no") << true << int(Answer::No);
+    QTest::newRow("read-only, yes") << true << int(Answer::Yes);
+  }
+  void saveAsAsksBeforeReplacing() {
+    QFETCH(bool, readOnly);
+    QFETCH(int, answer);
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 3);
+    const QString path = h.file("there.vt");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("keep me");
+    }
+    if (readOnly) QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    h.choosePath(Kind::SaveFile, h.file("there"));  // the extension is added before asking
+    h.answer(Kind::Ask, Answer(answer));
+    QCOMPARE(w.saveSongAs(), answer == int(Answer::Yes));
+    const QString question = readOnly ? MainWindow::kReadOnlyQuestion : MainWindow::kReplaceQuestion;
+    QCOMPARE(h.count(Kind::Ask, question.arg(path)), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() == "keep me", answer == int(Answer::No));
+    QCOMPARE(bool(f.permissions() & QFile::WriteOwner), !readOnly || answer == int(Answer::Yes));
+    QCOMPARE(w.session().project().song.fileName.empty(), answer == int(Answer::No));
+
+    // A plain Save to the song's own file asks nothing unless that file became read-only.
+    if (answer == int(Answer::Yes)) {
+      QVERIFY(w.saveSong());
+      QFile::setPermissions(path, QFile::ReadOwner);
+      h.answer(Kind::Ask, Answer::No);
+      QVERIFY(!w.saveSong());
+      QCOMPARE(h.count(Kind::Ask), 2);
+    }
+  }
+
   void closeConfirmation_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("named");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("songWritten");
     QTest::newRow("yes, song with a name") << int(Answer::Yes) << true << true << true;
-    QTest::newRow("yes, save dialog cancelled") << int(Answer::Yes) << false << true << false;
+    QTest::newRow("yes, save dialog cancelled") << int(Answer::Yes) << false << false << false;
     QTest::newRow("no") << int(Answer::No) << true << true << false;
     QTest::newRow("cancel") << int(Answer::Cancel) << true << false << false;
   }

@@ -35,6 +35,7 @@ void MainWindow::readSelection() {
 
 void MainWindow::afterSongReset() {
   patterns_.clearClipboard();
+  partialLoadFolder_.clear();
   heardPattern_ = 0;
   grid_->setColumnCount(AllocatedPatterns(session_.project()));
   grid_->setFocusColumn(0);

@@ -110,6 +110,10 @@ class MainWindow : public QMainWindow {
       "Your temp-folder seems to be renamed/deleted. Do you want to select a new folder now ?";
   static constexpr const char* kTempFolderLater =
       "You may specify a new temp-folder any time using \"system settings\" in the \"tools\" menu.";
+  /// Texts of our own; %1 is the file.
+  static inline const QString kNotASongMessage = "This file is not a Vortel song:\r\n%1\r\nNothing was loaded.";
+  static inline const QString kReplaceQuestion = "%1 already exists.\r\nDo you want to replace it ?";
+  static inline const QString kReadOnlyQuestion = "%1 is read-only.\r\nDo you want to replace it anyway ?";
 
  Q_SIGNALS:
   /// During playback in sequencer mode: the device has reached the start of `pattern`.
@@ -163,7 +167,12 @@ class MainWindow : public QMainWindow {
   long long heardFrame() const;
   void tempoBoxChanged(const QString& text);
   void setTempo(int tempo, bool songTempoToo);
+  /// Asks about unsaved changes: false when the user cancels, or a save asked for was cancelled
+  /// or failed.
   bool confirmDiscard();
+  /// Writes the song to `path`, asking first before a read-only file (or, `askIfExists`, any
+  /// existing file) is replaced. False when nothing was written.
+  bool writeSong(const QString& path, bool askIfExists);
   void tellDropped(const PatternEditResult& r);
 
   void checkAnimationSpeed();
@@ -185,6 +194,8 @@ class MainWindow : public QMainWindow {
   bool keyHeld_ = false;
   bool closing_ = false;
   int selStart_ = 0, selCount_ = 1;
+  /// After a damaged song was partly loaded: where Save as starts (the song has no name then).
+  QString partialLoadFolder_;
   ImageButton* spaceButton_ = nullptr;  ///< the button Space pressed, released on key-up
 
   // Playback read-outs: events wait until the device has played up to their frame.
