@@ -442,8 +442,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("12 is still being typed") << "12" << "12" << 120;
     QTest::newRow("400 becomes 303") << "400" << "303" << 303;
     QTest::newRow("a tempo") << "96" << "96" << 96;
-    QTest::newRow("a letter empties the box") << "9x" << "" << 120;
-    QTest::newRow("a single blank") << " " << " " << 120;
+    QTest::newRow("the box takes digits only") << "9x-" << "9" << 120;
   }
   void tempoBoxTyping() {
     QFETCH(QString, typed);
@@ -522,6 +521,39 @@ class MainWindowTest : public QObject {
     sendKey(&w, QEvent::KeyRelease, false);
     QVERIFY(!w.playing());
     QVERIFY(playBtn->isVisibleTo(&w));
+  }
+
+  void spaceIsNeverLost_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return in the tempo box") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Escape in the tempo box") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+A in the tempo box") << int(Qt::Key_A) << int(Qt::ControlModifier);
+  }
+  void spaceIsNeverLost() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Harness h;
+    MainWindow& w = h.start();
+    QLineEdit* box = child<QLineEdit>(w, "tempoBox");
+    // The key goes down in the tempo box and its key-up never reaches the window.
+    QTest::keyPress(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (bool playing : {true, false}) {
+      sendKey(box, QEvent::KeyPress, false);
+      sendKey(box, QEvent::KeyRelease, false);
+      QCOMPARE(w.playing(), playing);
+    }
+    QCOMPARE(box->text(), QString("120"));  // Space never reaches the box
+
+    // Space held while the focus went elsewhere: its key-up is lost, the next Space plays.
+    sendKey(&w.grid(), QEvent::KeyPress, false);
+    QVERIFY(child<ImageButton>(w, "play_btn")->isPressed());
+    Q_EMIT qApp->focusChanged(&w.grid(), nullptr);
+    QVERIFY(!child<ImageButton>(w, "play_btn")->isPressed());
+    sendKey(&w.grid(), QEvent::KeyPress, false);
+    sendKey(&w.grid(), QEvent::KeyRelease, false);
+    QVERIFY(w.playing());
+    w.playStop();
   }
 
   void songPlaysToItsEndInSequencerMode() {

@@ -23,6 +23,7 @@
 #include "ui/presets/PresetFiles.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -120,8 +121,6 @@ class MainWindow : public QMainWindow {
   void heardPatternChanged(int pattern);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +132,10 @@ class MainWindow : public QMainWindow {
   QAction* addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key = {});
   void setHint(QWidget* w, const char* hint);
   void setHintsEnabled(bool on);
+  // Keys (MainWindow.cpp).
+  void installKeys();
+  bool spaceKey(QKeyEvent* event);
+  void forgetHeldKey();
 
   // Start-up and settings (MainStartup.cpp).
   void readSettings();
@@ -191,7 +194,7 @@ class MainWindow : public QMainWindow {
   bool activationPending_ = true;
   bool tempFolderMissing_ = false;
   bool sequencerMode_ = false;
-  bool keyHeld_ = false;
+  bool keyHeld_ = false;  ///< Space is down: its further presses are ignored
   bool closing_ = false;
   int selStart_ = 0, selCount_ = 1;
   /// After a damaged song was partly loaded: where Save as starts (the song has no name then).
