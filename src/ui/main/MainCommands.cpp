@@ -188,6 +188,7 @@ void MainWindow::startPlayback() {
     return;
   }
   heardEvents_.clear();
+  playedOut_.invalidate();
   heardPattern_ = session_.editPattern();
   playBtn_->hide();
   stopBtn_->show();
@@ -209,10 +210,13 @@ void MainWindow::stopPlayback() {
 
 long long MainWindow::heardFrame() const {
   if (!output_ || !output_->isOpen()) return std::numeric_limits<long long>::max();
+  // Song frames heard so far: what was handed to the device, less the silence it was primed
+  // with and what the device still holds (its measured delay or the buffers it was granted,
+  // and the piece it is taking now).
   const long long block = output_->blockBytes() / 4;
   const long long primed = block * player_->primedBlocks();
-  const long long device = std::max(0L, output_->latencyFrames() - long(block));
-  return (long long)(output_->framesPlayed() - playStartFrames_) - primed - device;
+  const long long held = std::max(0L, output_->latencyFrames() - long(block)) + output_->deviceFrames();
+  return (long long)(output_->framesPlayed() - playStartFrames_) - primed - held;
 }
 
 void MainWindow::serviceAudio() {
@@ -236,10 +240,16 @@ void MainWindow::serviceAudio() {
   }
   if (moved) {
     grid_->update();
+    // The strip follows the playing measure, unless the user holds the grip.
+    if (sequencerMode_ && gripPressX_ < 0) keepColumnVisible(heardPattern_);
     if (settings_.updatePlayback) refreshStrip();
   }
-  // The song has played out: stop as the play/stop button does once the device has it all.
-  if (player_->songEnded() && (!output_ || output_->drained())) stopPlayback();
+  // The song has played out: once the device has it all and has had the time to play its own
+  // buffers, stop as the play/stop button does (a stop drops what the device still holds).
+  if (player_->songEnded() && (!output_ || output_->drained())) {
+    if (!playedOut_.isValid()) playedOut_.start();
+    if (!output_ || playedOut_.elapsed() >= output_->latencyFrames() * 1000 / 44100) stopPlayback();
+  }
 }
 
 void MainWindow::rewind() {
@@ -247,6 +257,7 @@ void MainWindow::rewind() {
   grid_->setFocusColumn(0);
   selStart_ = 0;
   selCount_ = 1;
+  keepColumnVisible(0);
   refreshStrip();
 }
 

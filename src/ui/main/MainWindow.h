@@ -7,6 +7,7 @@
 //
 // Thread: UI. Song and sequencer state is written under the session's engine lock, never held
 // across a dialog, a file operation or an allocation.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <deque>
@@ -206,6 +207,7 @@ class MainWindow : public QMainWindow {
   std::deque<SequencerEvent> heardEvents_;
   uint64_t playStartFrames_ = 0;
   int heardPattern_ = 0;
+  QElapsedTimer playedOut_;  ///< since the device took the song's last frame
   /// The device failed while playing (e.g. the sound server went away): the next Play opens it
   /// again.
   bool reopenOutput_ = false;
