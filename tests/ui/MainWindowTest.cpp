@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -353,6 +354,57 @@ class MainWindowTest : public QObject {
     QCOMPARE(grip->x(), 371);
     QCOMPARE(grid.x(), -(n * 26 - 519));
     QTest::keyClick(&grid, Qt::Key_Home);
+    QCOMPARE(grid.x(), 0);
+    QCOMPARE(grip->x(), 7);
+  }
+
+  void theSelectionStaysInSight() {
+    Harness h;
+    MainWindow& w = h.start();
+    SongGrid& grid = w.grid();
+    QLabel* grip = child<QLabel>(w, "seqGrip");
+    auto inSight = [&](int column) {
+      const int left = column * 26 + grid.x();
+      return left >= 0 && left + 25 <= 519;
+    };
+    // A drag past the strip's right end scrolls it column by column; the focus stays in sight.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(3 * 26 + 10, 10));
+    QTest::mouseMove(&grid, QPoint(600, 10));  // column 23, beyond the strip's 519 pixels
+    QTRY_VERIFY(grid.focusColumn() >= 26);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(600 + grid.x(), 10));
+    const int end = grid.focusColumn();
+    QTest::qWait(120);
+    QCOMPARE(grid.focusColumn(), end);  // the release ends the scrolling
+    QCOMPARE(grid.selectionStart(), 3);
+    QVERIFY(inSight(end));
+    QVERIFY(grid.x() < 0);
+    QVERIFY(grip->x() > 7);
+    QCOMPARE(child<QLabel>(w, "patternLabel")->text(), QString::number(end + 1));
+
+    // And past the left end, back towards the start.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(end * 26 + 10, 10));
+    QTest::mouseMove(&grid, QPoint(-grid.x() - 30, 10));
+    QTRY_COMPARE(grid.focusColumn(), 0);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(grid.x(), 0);
+    QCOMPARE(grid.selectionEnd(), end);
+
+    // The wheel scrolls three columns a notch; Rewind brings measure 1 back into view.
+    auto wheel = [&](int delta) {
+      QWheelEvent e(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&grid, &e);
+    };
+    wheel(-240);
+    QCOMPARE(grid.x(), -6 * 26);
+    QVERIFY(grip->x() > 7);
+    wheel(120);
+    QCOMPARE(grid.x(), -3 * 26);
+    wheel(1200);
+    QCOMPARE(grid.x(), 0);
+    wheel(-120 * 40);
+    QVERIFY(grid.x() < -300);
+    w.rewind();
     QCOMPARE(grid.x(), 0);
     QCOMPARE(grip->x(), 7);
   }

@@ -92,6 +92,12 @@ void MainWindow::keepColumnVisible(int column) {
   int left = grid_->x();
   if (cellLeft + left < 0) left = -cellLeft;
   if (cellLeft + SongGrid::kCellSize + left > kStripWidth) left = kStripWidth - cellLeft - SongGrid::kCellSize;
+  moveGrid(left);
+}
+
+void MainWindow::scrollGridBy(int columns) { moveGrid(grid_->x() - columns * SongGrid::kColumnPitch); }
+
+void MainWindow::moveGrid(int left) {
   const int widest = std::max(0, grid_->columnCount() * SongGrid::kColumnPitch - kStripWidth);
   grid_->move(std::clamp(left, -widest, 0), 0);
   placeGripFromGrid();

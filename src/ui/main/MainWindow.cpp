@@ -94,7 +94,8 @@ void MainWindow::buildLowerArea(QWidget* cover) {
                        [this] { return playingHighlight(); });
   connect(grid_, &SongGrid::selectionRead, this, &MainWindow::readSelection);
   connect(grid_, &SongGrid::mouseDown, this, &MainWindow::refreshPositionNumbers);
-  connect(grid_, &SongGrid::focusMovedByKey, this, [this] { keepColumnVisible(grid_->focusColumn()); });
+  connect(grid_, &SongGrid::focusMoved, this, [this] { keepColumnVisible(grid_->focusColumn()); });
+  connect(grid_, &SongGrid::wheelScrolled, this, &MainWindow::scrollGridBy);
 
   seqGrip_ = new QLabel(cover);
   seqGrip_->setObjectName("seqGrip");

@@ -162,6 +162,10 @@ class MainWindow : public QMainWindow {
   void placeGripFromGrid();
   void scrollFromGrip(int gripX);
   void keepColumnVisible(int column);
+  void scrollGridBy(int columns);
+  /// Puts the grid's left edge at `left` (held so that the strip stays covered) and the grip
+  /// to match.
+  void moveGrid(int left);
   int playingHighlight() const;
 
   // Transport (MainCommands.cpp).
