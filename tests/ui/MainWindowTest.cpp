@@ -14,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <QScreen>
 #include <QWheelEvent>
 #include <deque>
 #include <filesystem>
@@ -267,6 +271,46 @@ class MainWindowTest : public QObject {
     QVERIFY(w.closeConfirmation());
     QCOMPARE(QSettings(h.ini(), QSettings::IniFormat).value("Paths/TempPath").toString(),
              selectNow ? chosen : QString::fromStdString(h.home()));
+  }
+
+  void startUpDialogsStandInSight() {
+    // Before the main window shows, a message stands in the middle of the screen.
+    QWidget hiddenMain;
+    QRect shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        shown = box->frameGeometry();
+        box->close();
+      }
+    });
+    answer.start(10);
+    Dialogs::tell(&hiddenMain, "A start-up message");
+    answer.stop();
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((shown.center() - middle).manhattanLength() < 20, qPrintable(QString("at %1,%2").arg(shown.x()).arg(shown.y())));
+
+    // The folder chooser opens on its folder, selected and scrolled into view.
+    QTemporaryDir dir;
+    for (int i = 0; i < 40; ++i) QDir(dir.path()).mkpath(QString("d%1/inner").arg(i, 2, 10, QChar('0')));
+    const QString folder = dir.path() + "/d37/inner";
+    bool inView = false;
+    QString selected;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      auto* tree = child<QTreeView>(*r.dialog, "DirList");
+      r.dialog->show();
+      inView = QTest::qWaitFor([&] {
+        const QRect item = tree->visualRect(tree->currentIndex());
+        return item.isValid() && tree->viewport()->rect().contains(item.center());
+      }, 5000);
+      selected = static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
+      r.dialog->hide();
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    QCOMPARE(ChooseDir::choose(folder, nullptr), folder);
+    Dialogs::setResponder(nullptr);
+    QCOMPARE(selected, folder);
+    QVERIFY(inView);
   }
 
   void commandLineSongOpensAfterTheSplash() {
@@ -923,6 +967,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(song.title, std::string(64, 'T'));  // read-only: nothing is copied back
     QCOMPARE(urls.size(), size_t(1));
     QCOMPARE(urls[0].text, QString("https://example.org/"));
+
+    // A link that nothing opens says so.
+    std::vector<Asked> told;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      if (r.kind == Kind::Tell) told.push_back({r.kind, r.text, {}});
+      if (r.kind == Kind::Modal) QTest::mouseClick(child<QLineEdit>(*r.dialog, "eURL"), Qt::LeftButton);
+      return Dialogs::Reply{r.kind == Kind::OpenUrl ? Answer::Cancel : Answer::Ok, {}, QDialog::Accepted};
+    });
+    SongInfo::show(song, nullptr);
+    QCOMPARE(told.size(), size_t(1));
+    QCOMPARE(told[0].text, Dialogs::kLinkFailedMessage.arg("https://example.org/"));
 
     // Notes keep their stored CR LF line breaks, each counted as two of the 255 characters.
     QString typed;
