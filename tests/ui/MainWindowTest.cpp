@@ -672,6 +672,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.session().sequencer().playPattern(), 0);
   }
 
+  void theStripFollowsThePlayingMeasure() {
+    Harness h;
+    h.paceDevice = false;
+    MainWindow& w = h.start();
+    makeSong(w, 22);
+    child<QLineEdit>(w, "tempoBox")->setText("303");
+    w.toggleSequencerMode();
+    w.grid().selectRange(18, 18);  // columns 0..19 are in view
+    QCOMPARE(w.grid().x(), 0);
+    QSignalSpy heard(&w, &MainWindow::heardPatternChanged);
+    w.playStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.playing(), 20000);
+    // The chain played on past column 19: the strip scrolled to keep the last one in sight.
+    const int last = heard.last().at(0).toInt();
+    QVERIFY(last >= 22);
+    QCOMPARE(w.grid().x(), 519 - (last * 26 + 25));
+    QVERIFY(child<QLabel>(w, "seqGrip")->x() > 7);
+  }
+
   void deviceFailureStopsTellsAndPlaysAgainLater() {
     Harness h;
     MainWindow& w = h.start();
