@@ -2,11 +2,11 @@
 
 #include <QCursor>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 
 #include "ui/model/Settings.h"

@@ -110,7 +110,7 @@ bool MainWindow::saveSongAs() {
 bool MainWindow::writeSong(const QString& path, bool askIfExists) {
   const QFileInfo target(path);
   if (target.exists()) {
-        // The owner's write bit, not access(): the program may run as a user who may write anyway.
+    // The owner's write bit, not access(): the program may run as a user who may write anyway.
     if (!(target.permissions() & QFile::WriteOwner)) {
       if (Dialogs::ask(this, kReadOnlyQuestion.arg(path)) != Dialogs::Answer::Yes) return false;
     } else if (askIfExists && Dialogs::ask(this, kReplaceQuestion.arg(path)) != Dialogs::Answer::Yes) {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <utility>
 
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
