@@ -36,11 +36,12 @@ Dialogs::Answer fromButton(int button) {
   }
 }
 
-// Before the main window shows (start-up), a dialog would stand at the hidden window's corner of
-// the screen: it is centred on the screen instead.
+// Before the main window shows (start-up), a dialog it owns would stand at the hidden window's
+// corner of the screen: it is centred on the screen instead. Dialogs without an owner place
+// themselves (the splash slides in from above).
 void placeOnScreen(QWidget* dialog) {
   const QWidget* parent = dialog->parentWidget();
-  if (parent && parent->window()->isVisible()) return;
+  if (!parent || parent->window()->isVisible()) return;
   const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
