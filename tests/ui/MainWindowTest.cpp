@@ -807,6 +807,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a picture") << "picture";
     QTest::newRow("an empty file") << "empty";
+    QTest::newRow("a folder") << "folder";
     QTest::newRow("a missing file") << "missing";
     QTest::newRow("a damaged song") << "damaged";
   }
@@ -831,7 +832,9 @@ class MainWindowTest : public QObject {
       QVERIFY(f.open(QIODevice::ReadOnly));
       bytes = f.readAll().left(5000);  // cut inside the first pattern
     }
-    if (kind != "missing") {
+    if (kind == "folder") {
+      QVERIFY(QDir().mkdir(path));
+    } else if (kind != "missing") {
       QFile f(path);
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(bytes);
@@ -839,7 +842,7 @@ class MainWindowTest : public QObject {
 
     w.openSongFile(path);
     const TSong& song = w.session().project().song;
-    if (kind == "picture" || kind == "empty") {
+    if (kind == "picture" || kind == "empty" || kind == "folder") {
       // Refused: the current song, its name and its changed flag stay as they were.
       QCOMPARE(h.count(Kind::Tell, MainWindow::kNotASongMessage.arg(path)), 1);
       QCOMPARE(SongEnd(w.session().project()), 4);

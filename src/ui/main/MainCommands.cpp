@@ -31,8 +31,9 @@ namespace {
 constexpr char kSongMagic[] = "VORTELTRACK";
 
 /// Whether `path` can be read and begins with the song magic. A file that cannot be opened is
-/// left to the song reader, which reports it.
+/// left to the song reader, which reports it; a folder is no song.
 bool unreadableOrSong(const QString& path) {
+  if (QFileInfo(path).isDir()) return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return true;
   return f.read(sizeof kSongMagic - 1).toUpper() == kSongMagic;
