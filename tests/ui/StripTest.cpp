@@ -568,6 +568,45 @@ class StripTest : public QObject {
     QCOMPARE(h.edit().channels[1].pitch, 1.0);
   }
 
+  void pitchFollowsTheGripOnlyInThePatternPlaying() {
+    Harness h;
+    test::putSample(h.project(), 0, skStream, std::vector<int16_t>(44100, 1000), "voice");
+    for (int i : {0, 1}) h.pattern(i).channels[0].sampleIndex = 0;
+    h.strip().setPanelMode(ChannelStrip::PanelMode::Channel, 0);
+    h.w().playStop();
+    h.device->pull();
+    auto rate = [&] {
+      std::lock_guard lock(h.w().session().engineLock());
+      return h.w().session().sequencer().voice(0).baseRate;
+    };
+    QCOMPARE(rate(), 1.0);
+
+    // Editing pattern 1 while 0 plays: nothing sounding or stored in pattern 0 moves.
+    h.w().session().selectPattern(1, true);
+    h.onModal([&](QDialog* d) {
+      static_cast<PitchForm*>(d)->dragGrip(91);
+      if (h.pattern(0).channels[0].pitch != 1.0 || rate() != 1.0) qFatal("the playing pattern changed");
+      return int(QDialog::Accepted);
+    });
+    h.strip().editPitch();
+    QCOMPARE(h.pattern(1).channels[0].pitch, 0.5);
+    QCOMPARE(h.pattern(0).channels[0].pitch, 1.0);
+
+    // The pattern playing follows the grip at once; Cancel puts the old value back everywhere.
+    h.w().session().selectPattern(0, true);
+    h.project().song.changed = false;
+    h.onModal([&](QDialog* d) {
+      static_cast<PitchForm*>(d)->dragGrip(316);
+      if (h.pattern(0).channels[0].pitch != 5.0 || rate() != 5.0) qFatal("the sound did not follow");
+      return int(QDialog::Rejected);
+    });
+    h.strip().editPitch();
+    QCOMPARE(h.pattern(0).channels[0].pitch, 1.0);
+    QCOMPARE(rate(), 1.0);
+    QVERIFY(h.project().song.changed);  // set after Cancel too
+    h.w().playStop();
+  }
+
   // ---- Copy forward.
 
   void copyForwardStopsAtTheLastPattern() {
@@ -687,15 +726,17 @@ class StripTest : public QObject {
     h.w().afterEdit();
     drag(h.child("v1"), {0, 50});
     QCOMPARE(h.pattern(0).channels[0].volume, 50);
+    // The first block handed over was rendered before the drag; every frame of the one rendered
+    // next has the new level on the left, and the right never moves.
     std::vector<std::vector<int16_t>> after;
     for (int i = 0; i < 3; ++i) after.push_back(h.device->pull());
-    int changedAt = -1;
-    for (int i = 0; i < 3 && changedAt < 0; ++i)
-      if (after[size_t(i)][0] != left) changedAt = i;
-    QVERIFY2(changedAt >= 0 && changedAt <= 1, "the change reaches the device one block after it is rendered");
-    for (const auto& b : after)
-      for (size_t f = 1; f < b.size(); f += 2) QCOMPARE(b[f], right);
-    QVERIFY(std::abs(2 * last(after.back(), 0) - left) <= 2);
+    const int16_t halved = after[1][0];
+    QVERIFY(std::abs(2 * halved - left) <= 2);
+    for (size_t i = 0; i < after.size(); ++i)
+      for (size_t f = 0; f < after[i].size(); f += 2) {
+        QCOMPARE(after[i][f], i == 0 ? left : halved);
+        QCOMPARE(after[i][f + 1], right);
+      }
     h.w().playStop();
   }
 
