@@ -607,6 +607,27 @@ class StripTest : public QObject {
     h.w().playStop();
   }
 
+  void playingInSequencerModeShowsThePatternPlaying() {
+    Harness h;
+    test::putSample(h.project(), 0, skLoop, {1, 2}, "drums");
+    test::putSample(h.project(), 1, skLoop, {1, 2}, "voice");
+    h.pattern(0).channels[0].sampleIndex = 0;
+    h.pattern(1).channels[0].sampleIndex = 1;
+    h.pattern(1).channels[0].volume = 20;
+    h.w().toggleSequencerMode();
+    h.w().playStop();
+    h.w().session().selectPattern(1, true);
+    h.w().afterEdit();
+    QCOMPARE(h.text("lp1"), QString("drums"));
+    QCOMPARE(h.child("v1")->y(), 127 - 65);
+    drag(h.child("v1"), {0, -10});  // the edit still goes to the edit pattern
+    QCOMPARE(h.pattern(1).channels[0].volume, 75);
+    QCOMPARE(h.pattern(0).channels[0].volume, 65);
+    h.w().playStop();
+    h.w().afterEdit();
+    QCOMPARE(h.text("lp1"), QString("voice"));
+  }
+
   // ---- Copy forward.
 
   void copyForwardStopsAtTheLastPattern() {
