@@ -3,9 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <mutex>
 
-#include "core/session/PatternCommands.h"
 #include "core/song/SampleTable.h"
 #include "ui/main/MainWindow.h"
 #include "ui/strip/CopyForward.h"
@@ -63,32 +61,22 @@ QCheckBox* ChanForward::box(const char* name, const QString& caption, int y, boo
 }
 
 void ChanForward::copy() {
-  Session& session = main_.session();
-  Project& project = session.project();
-  const int edit = session.editPattern();
-  const int last = lastForwardTarget(edit, measureBox_->currentIndex(), AllocatedPatterns(project));
-  const TChannel& from = editRecord(session)->channels[channel_];
-  {
-    std::lock_guard lock(session.engineLock());
-    for (int i = edit + 1; i <= last; ++i) {
-      TPattern* to = project.song.patterns[size_t(i)].get();
-      if (!to) continue;
-      TChannel& c = to->channels[channel_];
-      if (cbNote_->isChecked()) c.sampleIndex = from.sampleIndex;
-      if (cbVolume_->isChecked()) c.volume = from.volume;
-      if (cbVariator_->isChecked()) c.variator = from.variator;
-      if (cbScratch_->isChecked()) c.scratch = from.scratch;
-      if (cbDistort_->isChecked()) c.distortion = from.distortion;
-      if (cbPitch_->isChecked()) c.pitch = from.pitch;
-      if (cbShift_->isChecked()) {
-        c.triggerStart = from.triggerStart;
-        c.triggerStop = from.triggerStop;
-      }
-      if (cbPan_->isChecked()) c.panorama = from.panorama;
-      if (cbFilter_->isChecked()) c.filter = from.filter;
+  copyForward(main_.session(), measureBox_->currentIndex(), [this](const TPattern& source, TPattern& target) {
+    const TChannel& from = source.channels[channel_];
+    TChannel& c = target.channels[channel_];
+    if (cbNote_->isChecked()) c.sampleIndex = from.sampleIndex;
+    if (cbVolume_->isChecked()) c.volume = from.volume;
+    if (cbVariator_->isChecked()) c.variator = from.variator;
+    if (cbScratch_->isChecked()) c.scratch = from.scratch;
+    if (cbDistort_->isChecked()) c.distortion = from.distortion;
+    if (cbPitch_->isChecked()) c.pitch = from.pitch;
+    if (cbShift_->isChecked()) {
+      c.triggerStart = from.triggerStart;
+      c.triggerStop = from.triggerStop;
     }
-  }
-  markChanged(session);
+    if (cbPan_->isChecked()) c.panorama = from.panorama;
+    if (cbFilter_->isChecked()) c.filter = from.filter;
+  });
   accept();
 }
 

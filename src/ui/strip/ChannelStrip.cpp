@@ -342,9 +342,7 @@ void ChannelStrip::openChannelPanel(int channel) {
 void ChannelStrip::closeChannelPanel() {
   if (channelPanel_->y() != 0) return;
   place(channelPanel_, channelPanel_->x(), -100, 1.5);
-  place(leftPanel_, 216, 0, 3);
-  place(pairPanel_, 360, 0, 3);
-  place(rightPanel_, 424, 0, 3);
+  placeNormalLayout();
 }
 
 void ChannelStrip::openMixPanel(int pair) {
@@ -361,6 +359,10 @@ void ChannelStrip::openMixPanel(int pair) {
 void ChannelStrip::closeMixPanel() {
   if (mixPanel_->y() != 0) return;
   place(mixPanel_, mixPanel_->x(), 100, 2);
+  placeNormalLayout();
+}
+
+void ChannelStrip::placeNormalLayout() {
   place(leftPanel_, 216, 0, 3);
   place(pairPanel_, 360, 0, 3);
   place(rightPanel_, 424, 0, 3);

@@ -94,6 +94,7 @@ class ChannelStrip : public QWidget {
   void closeChannelPanel();
   void openMixPanel(int pair);
   void closeMixPanel();
+  void placeNormalLayout();
   void place(QWidget* w, int x, int y, double divisor);
   double speedFactor() const;
 

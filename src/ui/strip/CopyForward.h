@@ -5,6 +5,10 @@
 #include <QComboBox>
 #include <QString>
 #include <algorithm>
+#include <mutex>
+
+#include "core/session/PatternCommands.h"
+#include "core/session/Session.h"
 
 namespace vortel::ui {
 
@@ -26,6 +30,23 @@ inline QComboBox* measureBox(QWidget* parent) {
 /// the `allocated` patterns.
 inline int lastForwardTarget(int edit, int entry, int allocated) {
   return std::min(edit + entry + 1, allocated - 1);
+}
+
+/// "Ok" of a copy-forward dialog: `write(from, to)` for every allocated pattern after the edit
+/// pattern up to the last target of list entry `entry`, under the engine lock; then the song
+/// is marked changed.
+template <class Write>
+void copyForward(Session& session, int entry, const Write& write) {
+  Project& project = session.project();
+  const int edit = session.editPattern();
+  const TPattern& from = *project.song.patterns[size_t(edit)];
+  const int last = lastForwardTarget(edit, entry, AllocatedPatterns(project));
+  {
+    std::lock_guard lock(session.engineLock());
+    for (int i = edit + 1; i <= last; ++i)
+      if (TPattern* to = project.song.patterns[size_t(i)].get()) write(from, *to);
+  }
+  project.song.changed = true;
 }
 
 }  // namespace vortel::ui

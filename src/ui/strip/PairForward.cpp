@@ -3,12 +3,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <mutex>
 
-#include "core/session/PatternCommands.h"
 #include "ui/main/MainWindow.h"
 #include "ui/strip/CopyForward.h"
-#include "ui/strip/StripEngine.h"
 
 namespace vortel::ui {
 
@@ -43,29 +40,19 @@ PairForward::PairForward(MainWindow& main, int pair) : QDialog(&main), main_(mai
 }
 
 void PairForward::copy() {
-  Session& session = main_.session();
-  Project& project = session.project();
-  const int edit = session.editPattern();
-  const int last = lastForwardTarget(edit, measureBox_->currentIndex(), AllocatedPatterns(project));
-  const TPair& from = editRecord(session)->pairs[pair_];
-  {
-    std::lock_guard lock(session.engineLock());
-    for (int i = edit + 1; i <= last; ++i) {
-      TPattern* to = project.song.patterns[size_t(i)].get();
-      if (!to) continue;
-      TPair& p = to->pairs[pair_];
-      if (cbMixer_->isChecked()) {
-        p.mixMode = from.mixMode;
-        p.mixStartA = from.mixStartA;
-        p.mixStartB = from.mixStartB;
-        p.mixEndA = from.mixEndA;
-        p.mixEndB = from.mixEndB;
-      }
-      if (cbGateMask_->isChecked()) p.gateMask = from.gateMask;
-      if (cbDelay_->isChecked()) p.delaySend = from.delaySend;
+  copyForward(main_.session(), measureBox_->currentIndex(), [this](const TPattern& source, TPattern& target) {
+    const TPair& from = source.pairs[pair_];
+    TPair& p = target.pairs[pair_];
+    if (cbMixer_->isChecked()) {
+      p.mixMode = from.mixMode;
+      p.mixStartA = from.mixStartA;
+      p.mixStartB = from.mixStartB;
+      p.mixEndA = from.mixEndA;
+      p.mixEndB = from.mixEndB;
     }
-  }
-  markChanged(session);
+    if (cbGateMask_->isChecked()) p.gateMask = from.gateMask;
+    if (cbDelay_->isChecked()) p.delaySend = from.delaySend;
+  });
   accept();
 }
 

@@ -25,6 +25,19 @@ namespace vortel::ui {
 namespace {
 constexpr int kAway = 2000;
 QString percent(long n) { return QString("%1%").arg(n); }
+
+/// An editor on the live block: OK marks the song changed, anything else puts back the copy
+/// kept before it opened (under the engine lock, as the editor's own writes are).
+template <class Block, class Editor>
+void editWithRestore(Session& session, Block& live, const Editor& edit) {
+  const Block copy = live;
+  if (edit(live)) {
+    markChanged(session);
+  } else {
+    std::lock_guard lock(session.engineLock());
+    live = copy;
+  }
+}
 }  // namespace
 
 // ---- Sample menu.
@@ -257,26 +270,12 @@ void ChannelStrip::editVariator() {
   if (!rec) return;
   TChannel& ch = rec->channels[currentChannel_];
   if (!IsUsedSlot(main_.session().project().slots, ch.sampleIndex)) return;
-  const TVariatorSettings copy = ch.variator;
-  if (editors_.variator(ch.variator, ch.sampleIndex)) {
-    markChanged(main_.session());
-  } else {
-    std::lock_guard lock(main_.session().engineLock());
-    ch.variator = copy;
-  }
+  editWithRestore(main_.session(), ch.variator, [&](auto& b) { return editors_.variator(b, ch.sampleIndex); });
 }
 
 void ChannelStrip::editDistortion() {
-  TPattern* rec = editRecord(main_.session());
-  if (!rec) return;
-  TDistortionCurve& live = rec->channels[currentChannel_].distortion;
-  const TDistortionCurve copy = live;
-  if (editors_.distortion(live)) {
-    markChanged(main_.session());
-  } else {
-    std::lock_guard lock(main_.session().engineLock());
-    live = copy;
-  }
+  if (TPattern* rec = editRecord(main_.session()))
+    editWithRestore(main_.session(), rec->channels[currentChannel_].distortion, editors_.distortion);
 }
 
 void ChannelStrip::editScratch() {
@@ -285,13 +284,7 @@ void ChannelStrip::editScratch() {
   TChannel& ch = rec->channels[currentChannel_];
   // The panel may show the play pattern; the button acts on the edit pattern's own sample.
   if (!IsUsedSlot(main_.session().project().slots, ch.sampleIndex)) return;
-  const TScratchSettings copy = ch.scratch;
-  if (editors_.scratch(ch.scratch, ch.sampleIndex)) {
-    markChanged(main_.session());
-  } else {
-    std::lock_guard lock(main_.session().engineLock());
-    ch.scratch = copy;
-  }
+  editWithRestore(main_.session(), ch.scratch, [&](auto& b) { return editors_.scratch(b, ch.sampleIndex); });
 }
 
 void ChannelStrip::editTrigger() {
@@ -344,16 +337,8 @@ void ChannelStrip::setMixMode(int mode) {
 }
 
 void ChannelStrip::editGateMask() {
-  TPattern* rec = editRecord(main_.session());
-  if (!rec) return;
-  TGateMask& live = rec->pairs[currentPair_].gateMask;
-  const TGateMask copy = live;
-  if (editors_.gateMask(live)) {
-    markChanged(main_.session());
-  } else {
-    std::lock_guard lock(main_.session().engineLock());
-    live = copy;
-  }
+  if (TPattern* rec = editRecord(main_.session()))
+    editWithRestore(main_.session(), rec->pairs[currentPair_].gateMask, editors_.gateMask);
 }
 
 void ChannelStrip::copyPairForward() {

@@ -18,33 +18,13 @@ namespace {
 const QColor kInk{22, 36, 22};
 const QColor kShade{58, 76, 58};
 
-QFont font(int pixels, bool bold = true) {
-  QFont f("DejaVu Sans");
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
+using pictures::paintPlate;
+QFont font(int pixels, bool bold = true) { return pictures::pictureFont(pixels, bold); }
 
 QPixmap canvas(int w, int h) {
   QPixmap pm(w, h);
   pm.fill(Qt::transparent);
   return pm;
-}
-
-/// A raised (or pressed-in) rounded plate, as the main window's buttons are drawn.
-void plate(QPainter& p, const QRectF& r, bool pressed, double radius) {
-  QLinearGradient g(r.topLeft(), r.bottomLeft());
-  if (pressed) {
-    g.setColorAt(0, kDark);
-    g.setColorAt(1, kBack.darker(115));
-  } else {
-    g.setColorAt(0, kBright.lighter(112));
-    g.setColorAt(0.55, kBright.darker(108));
-    g.setColorAt(1, kBack);
-  }
-  p.setPen(QPen(kInk, 1));
-  p.setBrush(g);
-  p.drawRoundedRect(r, radius, radius);
 }
 
 /// A panel backdrop: dark gradient with faint lines, a rim and a caption in the corner.
@@ -82,7 +62,7 @@ QPixmap textButton(const QString& caption, int w, int h, bool pressed) {
   pm = canvas(w, h);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  plate(p, QRectF(0.5, 0.5, w - 1, h - 1), pressed, 4);
+  paintPlate(p, QRectF(0.5, 0.5, w - 1, h - 1), pressed, 4);
   if (pressed) p.translate(1, 1);
   p.setPen(pressed ? kLight : kInk);
   QFont f = font(10);
@@ -98,7 +78,7 @@ QPixmap volumeKnob() {
   pm = canvas(10, 20);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  plate(p, QRectF(0.5, 0.5, 9, 19), false, 2);
+  paintPlate(p, QRectF(0.5, 0.5, 9, 19), false, 2);
   p.setPen(QPen(kInk, 1));
   p.drawLine(QPointF(2, 10), QPointF(8, 10));
   return pm;
@@ -110,7 +90,7 @@ QPixmap sideKnob() {
   pm = canvas(10, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  plate(p, QRectF(0.5, 0.5, 9, 15), false, 2);
+  paintPlate(p, QRectF(0.5, 0.5, 9, 15), false, 2);
   p.setPen(QPen(kInk, 1));
   p.drawLine(QPointF(5, 3), QPointF(5, 13));
   return pm;
