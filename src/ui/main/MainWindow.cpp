@@ -13,9 +13,9 @@
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
 #include "ui/main/SongGrid.h"
-#include "ui/strip/ChannelStrip.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
+#include "ui/strip/ChannelStrip.h"
 
 namespace vortel::ui {
 

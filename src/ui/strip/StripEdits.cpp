@@ -10,7 +10,6 @@
 #include "core/song/SampleTable.h"
 #include "ui/common/Dialogs.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/SongGrid.h"
 #include "ui/main/SongInfo.h"
 #include "ui/strip/ChanForward.h"
 #include "ui/strip/ChannelStrip.h"
