@@ -291,6 +291,10 @@ class StripTest : public QObject {
     QCOMPARE(h.child("toolTipLabel")->pos(), QPoint(310 + 12, 120));
     QVERIFY(h.project().song.changed);
     QCOMPARE(h.strip().hoverChannel(), 1);
+    auto back = [&](const char* label) { return h.child(label)->palette().color(QPalette::Window); };
+    QCOMPARE(back("lp2"), QColor(215, 237, 214));  // hover
+    QCOMPARE(back("lp1"), QColor(201, 248, 199));  // current channel
+    QCOMPARE(back("lp3"), QColor(157, 232, 153));
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), v2->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                    Qt::NoButton, {});
     QApplication::sendEvent(v2, &up);
@@ -298,6 +302,12 @@ class StripTest : public QObject {
     drag(v2, {0, 300});
     QCOMPARE(v2->y(), 127);
     QCOMPARE(h.edit().channels[1].volume, 0);
+    QWidget* background = h.child("coverPanel");
+    QMouseEvent over(QEvent::MouseMove, QPointF(5, 5), background->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, {});
+    QApplication::sendEvent(background, &over);
+    QCOMPARE(h.strip().hoverChannel(), -1);
+    QCOMPARE(back("lp2"), QColor(157, 232, 153));
 
     QLabel* master = h.child<QLabel>("masterVol");
     drag(master, {0, 60});
