@@ -8,8 +8,8 @@
 #include "core/base/Numbers.h"
 #include "core/engine/PairMixer.h"
 #include "core/song/SampleTable.h"
-#include "ui/common/Animate.h"
 #include "ui/bank/ChooseSample.h"
+#include "ui/common/Animate.h"
 #include "ui/common/ImageButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongInfo.h"
@@ -79,10 +79,7 @@ ImageButton* ChannelStrip::pictureButton(QWidget* parent, const char* name, cons
 }
 
 void ChannelStrip::buildSidePanels() {
-  auto side = [this](const char* name, int x, int w) {
-    QWidget* panel = picture(this, name, sp::sidePanelBack(w), x, 0);
-    return panel;
-  };
+  auto side = [this](const char* name, int x, int w) { return picture(this, name, sp::sidePanelBack(w), x, 0); };
   leftPanel_ = side("leftPanel", 216, 144);
   pairPanel_ = side("pairPanel", 360, 64);
   rightPanel_ = side("rightPanel", 424, 144);
@@ -99,15 +96,15 @@ void ChannelStrip::buildSidePanels() {
     l->installEventFilter(this);
     main_.setHint(l, "Click to enter a sound");
     lp_[size_t(c)] = l;
-    ch_[size_t(c)] = pictureButton(panel, qPrintable(QString("Ch%1").arg(c + 1)), QString("CH %1").arg(c + 1),
-                                   QRect(left ? 94 : 6, kRowTop[row], 44, 24), "Activate channel-editing mode");
-    connect(ch_[size_t(c)], &ImageButton::clicked, this, [this, c] { setPanelMode(PanelMode::Channel, c); });
+    auto* ch = pictureButton(panel, qPrintable(QString("Ch%1").arg(c + 1)), QString("CH %1").arg(c + 1),
+                             QRect(left ? 94 : 6, kRowTop[row], 44, 24), "Activate channel-editing mode");
+    connect(ch, &ImageButton::clicked, this, [this, c] { setPanelMode(PanelMode::Channel, c); });
   }
   for (int p = 0; p < 3; ++p) {
-    mix_[size_t(p)] = pictureButton(pairPanel_, qPrintable(QString("mix%1").arg(p + 1)),
-                                    QString("%1 & %2").arg(2 * p + 1).arg(2 * p + 2), QRect(6, kRowTop[p], 52, 24),
-                                    "Activate pair-mixing mode");
-    connect(mix_[size_t(p)], &ImageButton::clicked, this, [this, p] { setPanelMode(PanelMode::Mix, p); });
+    auto* mix = pictureButton(pairPanel_, qPrintable(QString("mix%1").arg(p + 1)),
+                              QString("%1 & %2").arg(2 * p + 1).arg(2 * p + 2), QRect(6, kRowTop[p], 52, 24),
+                              "Activate pair-mixing mode");
+    connect(mix, &ImageButton::clicked, this, [this, p] { setPanelMode(PanelMode::Mix, p); });
   }
 }
 

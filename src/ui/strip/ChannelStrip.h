@@ -16,7 +16,6 @@
 #include "core/song/Records.h"
 
 class QLabel;
-class QPushButton;
 
 namespace vortel::ui {
 
@@ -121,8 +120,6 @@ class ChannelStrip : public QWidget {
   QWidget* pairPanel_ = nullptr;
   QWidget* rightPanel_ = nullptr;
   std::array<QLabel*, 6> lp_{};
-  std::array<ImageButton*, 6> ch_{};
-  std::array<ImageButton*, 3> mix_{};
   SampleMenu* sampleMenu_ = nullptr;
 
   QWidget* channelPanel_ = nullptr;
