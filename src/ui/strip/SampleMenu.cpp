@@ -1,6 +1,9 @@
 #include "ui/strip/SampleMenu.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QPushButton>
 
 #include "ui/common/Pictures.h"
@@ -62,7 +65,14 @@ void SampleMenu::build(const std::vector<std::pair<int, QString>>& samples) {
 
 void SampleMenu::popup(const QPoint& globalPos) {
   adjustSize();
-  move(globalPos);
+  // Kept on the screen, as a menu opened near its edge would be.
+  QPoint at = globalPos;
+  if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+    const QRect room = screen->availableGeometry();
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - height())));
+  }
+  move(at);
   show();
 }
 
