@@ -58,4 +58,12 @@ int64_t SongFrameBound(const Sequencer& seq) {
   return int64_t(std::min(frames, kSaturation));
 }
 
+std::string SongBoundMessage(int64_t frames) {
+  const int64_t seconds = frames / 44100;
+  const std::string ss = std::to_string(seconds % 60);
+  return "The song was still sounding after " + std::to_string(seconds / 60) + ":" +
+         (ss.size() < 2 ? "0" : "") + ss +
+         ", longer than its sounds and delay tails can last: the song file must be damaged.";
+}
+
 }  // namespace vortel

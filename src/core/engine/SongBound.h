@@ -2,6 +2,7 @@
 // The longest a song can sound in sequencer mode. Renders and command-line playback stop there,
 // so that no song file, however damaged, can keep them running (and writing) for ever.
 #include <cstdint>
+#include <string>
 
 #include "core/engine/Sequencer.h"
 
@@ -19,5 +20,9 @@ namespace vortel {
 /// to their ranges. Saturates far above any file's size.
 /// Thread: whoever may read the sequencer (engine lock or the renderer). Allocates: no.
 int64_t SongFrameBound(const Sequencer& seq);
+
+/// "The song was still sounding after M:SS, longer than its sounds and delay tails can last:
+/// the song file must be damaged." for a song stopped at `frames`.
+std::string SongBoundMessage(int64_t frames);
 
 }  // namespace vortel

@@ -16,12 +16,7 @@ const char* const kSongFileFailedMessage = "Error creating outputfile. Are you w
 const char* const kRenderCancelledMessage = "The render was cancelled; no file was written.";
 
 std::string RenderBoundMessage(int64_t frames) {
-  const int64_t seconds = frames / 44100;
-  const std::string ss = std::to_string(seconds % 60);
-  return "The song was still sounding after " + std::to_string(seconds / 60) + ":" +
-         (ss.size() < 2 ? "0" : "") + ss +
-         ", longer than its sounds and delay tails can last: the song file must be damaged. "
-         "Rendering stopped; no file was written.";
+  return SongBoundMessage(frames) + " Rendering stopped; no file was written.";
 }
 
 namespace {

@@ -19,8 +19,8 @@ extern const char* const kPatternFileFailedMessage;  // "Error: output file coul
 extern const char* const kSongFileFailedMessage;     // "Error creating outputfile. Are you writing to a CD-Rom ?"
 extern const char* const kRenderCancelledMessage;    // "The render was cancelled; no file was written."
 
-/// What a song render says when it reaches SongFrameBound: where it stopped (minutes:seconds of
-/// sound) and that the song file must be damaged.
+/// What a song render says when it reaches SongFrameBound (SongBoundMessage, and that no file
+/// was written).
 std::string RenderBoundMessage(int64_t frames);
 
 /// Bytes in one output block for the buffer setting 1..4 (24576 .. 36864).
