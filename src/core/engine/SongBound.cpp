@@ -45,8 +45,8 @@ double longestSound(const Project& p) {
 double largestFeedback(const Sequencer& seq) {
   double f = std::max(seq.delayLine(0).feedback(), seq.delayLine(1).feedback());
   for (const auto& pat : seq.project().song.patterns)
-    if (pat) f = std::max(f, heldFeedback(pat->delayFeedback, kMaxSongFeedback));
-  return f;
+    if (pat) f = std::max(f, pat->delayFeedback);
+  return heldFeedback(f, kMaxSongFeedback);
 }
 
 }  // namespace
