@@ -117,6 +117,16 @@ std::vector<int16_t> ramp(int frames) {
   return audio;
 }
 
+/// Four drum hits that fade out, for pictures that look like a loop.
+std::vector<int16_t> beat(int frames) {
+  std::vector<int16_t> audio(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t = double(i % (frames / 4)) / (frames / 4);
+    audio[size_t(i)] = int16_t(30000.0 * (1.0 - t) * (1.0 - t) * ((i * 7919 % 200) - 100) / 100.0);
+  }
+  return audio;
+}
+
 /// A main window after its first activation, without sound output, in a private folder.
 struct Program {
   Program() {
@@ -325,7 +335,7 @@ class PresetEditorsTest : public QObject {
     PresetList<TVariatorSettings> presets;
     TVariatorSettings live;
     defaultVariator(live);
-    const std::vector<int16_t> audio = ramp(4410);
+    const std::vector<int16_t> audio = beat(4410);
     VariEditor editor(live, lock, audio, 4410, presets, "/nonexistent/", nullptr);
 
     editor.pressStep(3);
@@ -425,7 +435,7 @@ class PresetEditorsTest : public QObject {
     TScratchSettings live;
     defaultScratch(live);
     live.target[4] = live.target[5] = 50;
-    const std::vector<int16_t> audio = ramp(1000);
+    const std::vector<int16_t> audio = beat(1000);
     ScrEdit editor(live, lock, audio, 1000, presets, "/nonexistent/", nullptr);
     editor.pressTrack(2, 100);
     editor.dragTrack(90);  // up 10 pixels: 5 per cent more

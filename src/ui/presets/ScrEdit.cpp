@@ -96,10 +96,10 @@ ScrEdit::ScrEdit(TScratchSettings& live, std::mutex& engineLock, const std::vect
       "right-click on the slider... ",
       this);
   text->setWordWrap(true);
-  text->setGeometry(8, 6, 440, 48);
+  text->setGeometry(8, 6, 440, 70);
   auto* end = new QLabel("Sample end", this);
-  end->setGeometry(8, 58, 120, 16);
-  const int tracksY = 76;
+  end->setGeometry(8, 80, 120, 16);
+  const int tracksY = 98;
   for (int i = 0; i < 16; ++i) {
     tracks_[size_t(i)] = new ScratchTrack(*this, i, this);
     tracks_[size_t(i)]->move(8 + kTrackSpacing * i, tracksY);

@@ -117,16 +117,16 @@ VariEditor::VariEditor(TVariatorSettings& live, std::mutex& engineLock, const st
       "This effect is realtime and non-destructive.",
       this);
   text->setWordWrap(true);
-  text->setGeometry(8, 6, 400, 34);
+  text->setGeometry(8, 6, 400, 52);
   auto* originalLabel = new QLabel("Original sample", this);
-  originalLabel->setGeometry(8, 42, 200, 16);
+  originalLabel->setGeometry(8, 60, 200, 16);
   original_ = new WaveBoxes(*this, false, this);
-  original_->move(8, 60);
+  original_->move(8, 78);
   auto* resultLabel = new QLabel("Result sample", this);
-  resultLabel->setGeometry(8, 170, 200, 16);
+  resultLabel->setGeometry(8, 188, 200, 16);
   result_ = new WaveBoxes(*this, true, this);
-  result_->move(8, 188);
-  const int stepsY = 300;
+  result_->move(8, 206);
+  const int stepsY = 318;
   for (int i = 0; i < 16; ++i) {
     seg_[size_t(i)] = new StepButton(*this, i, this);
     seg_[size_t(i)]->move(8 + kBox * i, stepsY);
