@@ -121,7 +121,7 @@ bool SongInfo::copyTo(TSong& song) const {
   // Only a field the user changed is written back, so an untouched one keeps its stored bytes.
   bool changed = false;
   auto copy = [&](std::string& field, const QString& shown, const QString& was, std::string stored) {
-    if (shown == was) return;
+    if (shown == was || stored == field) return;
     field = std::move(stored);
     changed = true;
   };

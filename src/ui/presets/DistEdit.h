@@ -23,7 +23,6 @@ class DistEdit : public QDialog {
   DistEdit(TDistortionCurve& live, std::mutex& engineLock, PresetList<TDistortionCurve>& presets,
            const std::string& folder, QWidget* parent);
 
-  const TDistortionCurve& curve() const { return live_; }
   PresetPanel& presetPanel() const { return *panel_; }
 
  public Q_SLOTS:

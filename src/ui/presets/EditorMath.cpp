@@ -76,6 +76,4 @@ void setScratchTrack(TScratchSettings& s, int track, int value, int32_t sampleLe
   computeScratchPositions(s, sampleLength);
 }
 
-void resetScratch(TScratchSettings& s) { defaultScratch(s); }
-
 }  // namespace vortel::ui

@@ -3,8 +3,9 @@
 // lands on a drive curve, a gate row or a scratch track, how a curve is interpolated, and which
 // audio frames the waveform pictures read. Plain C++ so that every rule is testable headless.
 //
-// Thread: UI. The functions that change a block only compute; the editors call them with the
-// engine lock held.
+// Thread: UI. Allocates: only waveLines and defaultSliceDraw. The functions that change a block
+// only compute: the editors run them on the live block under the engine lock, or on a copy that
+// is then stored under it.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -62,14 +63,11 @@ void randomVariator(TVariatorSettings& v, const SliceDraw& draw, int32_t sampleL
 void resetVariator(TVariatorSettings& v, int32_t sampleLength);
 
 // ---- Scratch: 16 tracks of 200 pixels, 2 pixels per percent.
-constexpr int kScratchTracks = 16;
 /// The value while dragging: the value at the press minus round((y - press y) / 2), held to
 /// 0..100 (y grows downwards, so dragging up raises the needle).
 int scratchDragValue(int pressValue, int pressY, int y);
 /// Writes `value` (or -1 for no needle) into both steps of `track` (0..15) and recomputes the
 /// target positions for `sampleLength`.
 void setScratchTrack(TScratchSettings& s, int track, int value, int32_t sampleLength);
-/// "No Scratch": every target -1.
-void resetScratch(TScratchSettings& s);
 
 }  // namespace vortel::ui

@@ -153,7 +153,7 @@ void ScrEdit::clearTrack(int track) {
 void ScrEdit::reset() {
   {
     std::lock_guard guard(lock_);
-    resetScratch(live_);
+    defaultScratch(live_);  // "No Scratch": every target -1
   }
   redraw();
 }
