@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "core/engine/Effects.h"
+#include "core/engine/Sequencer.h"
 #include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
@@ -556,6 +557,45 @@ class PresetEditorsTest : public QObject {
     QCOMPARE(pat.channels[0].scratch.target[0], 49);
     QCOMPARE(pat.channels[0].scratch.position[0], 0.0);
     QVERIFY(emptyPreview);
+  }
+
+  void aPlayingSongFollowsTheGateEditor() {
+    Answers answers;
+    Program program;
+    MainWindow& w = *program.window;
+    Session& session = w.session();
+    test::putSample(session.project(), 0, skLoop, std::vector<int16_t>(88200, 1000), "tone");
+    program.pattern().channels[0].sampleIndex = 0;
+    Sequencer& seq = session.sequencer();
+    auto render = [&](int frames) {  // what the audio thread does, block by block
+      std::vector<int16_t> out(size_t(2 * frames));
+      std::lock_guard guard(session.engineLock());
+      seq.renderBlock(out.data(), frames);
+      return out;
+    };
+    {
+      std::lock_guard guard(session.engineLock());
+      seq.setPlayPattern(0);
+      seq.updateTiming();
+      seq.clearDelays();
+      seq.startPlayback(0);
+    }
+    QVERIFY(render(64)[0] != 0);
+    const int step = seq.timing().samplesPerStep;
+    std::vector<int16_t> heard;
+    answers.modal["GateEdit"] = [&](QDialog* d) -> int {
+      for (int cell = 0; cell < 32; ++cell) static_cast<GateEdit*>(d)->releaseAt(13 * cell);
+      heard = render(3 * step);  // every gate closed: the next step fades out over 49 frames
+      return int(QDialog::Accepted);
+    };
+    QVERIFY(editGateMask(w, program.pattern().pairs[0].gateMask));
+    QVERIFY(heard[0] != 0);
+    int fadeStart = -1;
+    for (int f = 0; f < 3 * step && fadeStart < 0; ++f)
+      if (heard[size_t(2 * f)] != heard[0]) fadeStart = f;
+    QVERIFY(fadeStart > 0 && fadeStart <= step);
+    QCOMPARE(int(heard[size_t(2 * (fadeStart + 47))]) > 0, true);
+    for (int f = fadeStart + 48; f < fadeStart + step; ++f) QCOMPARE(int(heard[size_t(2 * f)]), 0);
   }
 
   // ---- Profile, about box and song info.
