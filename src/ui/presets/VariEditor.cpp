@@ -20,6 +20,16 @@ constexpr int kResultColours[4] = {4874571, 6980203, 9085067, 10991528};
 constexpr int kStripOther = 10656960;
 constexpr int kPictureHeight = 48;
 
+/// One 25-pixel box of a waveform view: `lines` half-heights around y = 52 over `fill`, or an
+/// empty frame when there are no lines.
+void paintBox(QPainter& p, int x, const QColor& fill, const std::vector<int>& lines) {
+  if (!lines.empty()) p.fillRect(x, 0, kBox, kViewHeight, fill);
+  p.setPen(lines.empty() ? QColor(Qt::darkGray) : QColor(Qt::white));
+  p.drawRect(x, 0, kBox - 1, kViewHeight - 1);
+  p.setPen(Qt::black);
+  for (size_t k = 0; k < lines.size(); ++k) p.drawLine(x + int(k), 52 - lines[k], x + int(k), 52 + lines[k]);
+}
+
 /// "Original sample" or "Result sample": 16 boxes of 25 pixels.
 class WaveBoxes : public QWidget {
  public:
@@ -37,7 +47,7 @@ class WaveBoxes : public QWidget {
       const QColor fill = !isDrawableSlice(slice) ? QColor(Qt::black)
                           : result_                ? colourOf(kResultColours[slice % 4])
                                                    : colourOf(kOriginalColours[i % 4]);
-      VariEditor::paintBox(p, kBox * i, fill, editor_.sliceLines(slice));
+      paintBox(p, kBox * i, fill, editor_.sliceLines(slice));
     }
   }
 
@@ -120,8 +130,8 @@ VariEditor::VariEditor(TVariatorSettings& live, std::mutex& engineLock, const st
   text->setGeometry(8, 6, 400, 52);
   auto* originalLabel = new QLabel("Original sample", this);
   originalLabel->setGeometry(8, 60, 200, 16);
-  original_ = new WaveBoxes(*this, false, this);
-  original_->move(8, 78);
+  auto* original = new WaveBoxes(*this, false, this);
+  original->move(8, 78);
   auto* resultLabel = new QLabel("Result sample", this);
   resultLabel->setGeometry(8, 188, 200, 16);
   result_ = new WaveBoxes(*this, true, this);
@@ -165,13 +175,6 @@ std::vector<int> VariEditor::sliceLines(int32_t slice) const {
   return waveLines(audio_, slice * sliceLength, step, kBox, 619.0);
 }
 
-void VariEditor::paintBox(QPainter& p, int x, const QColor& fill, const std::vector<int>& lines) {
-  if (!lines.empty()) p.fillRect(x, 0, kBox, kViewHeight, fill);
-  p.setPen(lines.empty() ? QColor(Qt::darkGray) : QColor(Qt::white));
-  p.drawRect(x, 0, kBox - 1, kViewHeight - 1);
-  p.setPen(Qt::black);
-  for (size_t k = 0; k < lines.size(); ++k) p.drawLine(x + int(k), 52 - lines[k], x + int(k), 52 + lines[k]);
-}
 
 void VariEditor::makeSlicePictures() {
   const QSize size(kBox - 1, kPictureHeight);

@@ -48,10 +48,6 @@ class VariEditor : public QDialog {
   }
   int pressedStep() const { return pressedStep_; }
 
-  /// Picture of one 25-pixel box of the waveform: `lines` half-heights around y = 52, `fill`
-  /// behind them (an empty box when `lines` is empty).
-  static void paintBox(class QPainter& p, int x, const QColor& fill, const std::vector<int>& lines);
-
  public Q_SLOTS:
   /// A step button (0..15) pressed: the slice strip appears with the step's slice framed.
   void pressStep(int step);
@@ -73,7 +69,6 @@ class VariEditor : public QDialog {
   SliceDraw draw_;
   std::array<QPixmap, 16> slicePictures_;
   QPixmap emptyPicture_;
-  QWidget* original_;
   QWidget* result_;
   std::array<QWidget*, 16> seg_{};
   QWidget* strip_;
