@@ -1,6 +1,6 @@
 // The preset editors, their preset-list panel and name dialog, the user profile, the about box
 // and the song info's web link, on the offscreen platform. Every message and dialog is answered
-// through the message facade. With VORTEL_SCREENSHOT_DIR set, the windows are also saved there
+// through the message facade. With VORTEL_SCREENSHOTS set, the windows are also saved there
 // as pictures.
 #include <QAction>
 #include <QApplication>
@@ -92,7 +92,7 @@ void dragOn(QWidget* target, QPoint from, QPoint to) {
 }
 
 void screenshot(QWidget& w, const char* name) {
-  const QByteArray dir = qgetenv("VORTEL_SCREENSHOT_DIR");
+  const QByteArray dir = qgetenv("VORTEL_SCREENSHOTS");
   if (dir.isEmpty()) return;
   w.adjustSize();
   w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
@@ -515,7 +515,7 @@ class PresetEditorsTest : public QObject {
     TPattern& pat = program.pattern();
 
     // Cancel: the editor changed the live block (a playing song hears it) and says so; the
-    // caller's copy puts back all 97 bytes.
+    // caller's copy puts back all 97 bytes (and the caller marks the song changed on OK).
     const TGateMask gateCopy = pat.pairs[0].gateMask;
     answers.modal["GateEdit"] = [](QDialog* d) -> int {
       static_cast<GateEdit*>(d)->releaseAt(0);
@@ -523,7 +523,6 @@ class PresetEditorsTest : public QObject {
     };
     QVERIFY(!editGateMask(w, pat.pairs[0].gateMask));
     QCOMPARE(int(pat.pairs[0].gateMask.gate[0]), 0);
-    QVERIFY(!w.session().project().song.changed);
     pat.pairs[0].gateMask = gateCopy;
     QVERIFY(std::memcmp(&pat.pairs[0].gateMask, &gateCopy, sizeof gateCopy) == 0);
 
@@ -533,7 +532,6 @@ class PresetEditorsTest : public QObject {
     };
     QVERIFY(editDistortion(w, pat.channels[0].distortion));
     QCOMPARE(int(pat.channels[0].distortion.amount[50]), 22);
-    QVERIFY(w.session().project().song.changed);
 
     // The variator needs a sample of more than 400 frames with audio.
     Project& p = w.session().project();

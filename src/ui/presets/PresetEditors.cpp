@@ -28,23 +28,16 @@ ChannelSample sampleOf(MainWindow& main, int slot) {
   return {&slots[slot].data, std::max(0, slots[slot].length)};
 }
 
-/// OK: the song has changed.
-bool finish(MainWindow& main, int result) {
-  if (result != QDialog::Accepted) return false;
-  main.session().project().song.changed = true;
-  return true;
-}
-
 }  // namespace
 
 bool editDistortion(MainWindow& main, TDistortionCurve& live) {
   DistEdit editor(live, main.session().engineLock(), main.presets().distortion, main.programFolder(), &main);
-  return finish(main, Dialogs::exec(&editor));
+  return Dialogs::exec(&editor) == QDialog::Accepted;
 }
 
 bool editGateMask(MainWindow& main, TGateMask& live) {
   GateEdit editor(live, main.session().engineLock(), main.presets().gateMask, main.programFolder(), &main);
-  return finish(main, Dialogs::exec(&editor));
+  return Dialogs::exec(&editor) == QDialog::Accepted;
 }
 
 bool editVariator(MainWindow& main, TVariatorSettings& live, int slot) {
@@ -52,14 +45,14 @@ bool editVariator(MainWindow& main, TVariatorSettings& live, int slot) {
   if (!VariEditor::canEdit(*s.audio, s.length)) return false;
   VariEditor editor(live, main.session().engineLock(), *s.audio, s.length, main.presets().variator,
                     main.programFolder(), &main);
-  return finish(main, Dialogs::exec(&editor));
+  return Dialogs::exec(&editor) == QDialog::Accepted;
 }
 
 bool editScratch(MainWindow& main, TScratchSettings& live, int slot) {
   const ChannelSample s = sampleOf(main, slot);
   ScrEdit editor(live, main.session().engineLock(), *s.audio, s.length, main.presets().scratch, main.programFolder(),
                  &main);
-  return finish(main, Dialogs::exec(&editor));
+  return Dialogs::exec(&editor) == QDialog::Accepted;
 }
 
 }  // namespace vortel::ui
