@@ -87,6 +87,8 @@ void Session::replaceSlot(int slot, TSampleSlot replacement) {
   if (slot < 0 || slot >= kSlots) return;
   {
     std::lock_guard lock(engineLock_);
+    silenceChannelsOf(slot);
+    for (SlotUser* user : slotUsers_) user->sampleReplaced(slot);
     std::swap(project_->slots[slot], replacement);
   }
   // `replacement` now holds the old sound and is freed here, outside the lock.
@@ -159,8 +161,7 @@ void Session::deleteSample(int slot) {
     std::lock_guard lock(engineLock_);
     Project& p = *project_;
     if (!IsUsedSlot(p.slots, slot)) return;
-    for (int c = 0; c < kChannels; ++c)
-      if (sequencer_->voice(c).slot == slot) sequencer_->silenceChannel(c);
+    silenceChannelsOf(slot);
     for (SlotUser* user : slotUsers_) user->sampleDeleted(slot);
     p.removeSampleReferences(slot);
     TSampleSlot& t = p.slots[slot];
@@ -176,6 +177,11 @@ void Session::deleteSample(int slot) {
     p.song.changed = true;
   }
   // `old` is freed here, outside the lock.
+}
+
+void Session::silenceChannelsOf(int slot) {
+  for (int c = 0; c < kChannels; ++c)
+    if (sequencer_->voice(c).slot == slot) sequencer_->silenceChannel(c);
 }
 
 // The list is read only by deleteSample on the UI thread, so changing it needs no lock.

@@ -45,7 +45,8 @@ class Session {
   void selectPattern(int pattern, bool playing);
 
   /// Puts a new sound into `slot` while the song may be playing: the slot is built by the caller
-  /// off the lock, swapped in under it, and the old audio freed after unlocking.
+  /// off the lock, swapped in under it, and the old audio freed after unlocking. The song
+  /// channels playing the slot are silenced and every SlotUser is told (sampleReplaced) first.
   void replaceSlot(int slot, TSampleSlot replacement);
 
   /// A sound to put into a new slot (import, plug-in import, packages).
@@ -76,6 +77,9 @@ class Session {
     /// Slot `k` is being deleted: stop every voice playing it and set every reference to it to
     /// -1. Thread: UI, with the engine lock held. Must not allocate, free or wait.
     virtual void sampleDeleted(SlotIndex k) noexcept = 0;
+    /// The audio of slot `k` is being replaced: stop every voice playing it.
+    /// Thread: UI, with the engine lock held. Must not allocate, free or wait.
+    virtual void sampleReplaced(SlotIndex k) noexcept = 0;
 
    protected:
     ~SlotUser() = default;
@@ -109,6 +113,8 @@ class Session {
 
  private:
   void resetEditingState();
+  /// Silences the song channels playing `slot`. Caller holds the engine lock.
+  void silenceChannelsOf(int slot);
 
   std::unique_ptr<Project> project_;
   std::unique_ptr<Sequencer> sequencer_;

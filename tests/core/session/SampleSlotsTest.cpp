@@ -108,6 +108,7 @@ TEST(DeleteSample, TellsTheRegisteredUsersAndSilencesPlayingChannels) {
   struct Editor final : Session::SlotUser {
     std::vector<SlotIndex> told;
     void sampleDeleted(SlotIndex k) noexcept override { told.push_back(k); }
+    void sampleReplaced(SlotIndex k) noexcept override { told.push_back(1000 + k); }
   } editor, gone;
   Session s;
   const int a = s.fillNewSlot(sound("a", 20000));
@@ -130,6 +131,14 @@ TEST(DeleteSample, TellsTheRegisteredUsersAndSilencesPlayingChannels) {
   EXPECT_EQ(editor.told, std::vector<SlotIndex>{a});
   EXPECT_TRUE(gone.told.empty());
   seq.renderBlock(block.data(), 64);
+  TSampleSlot fresh;
+  fresh.inUse = 1;
+  fresh.kind = skLoop;
+  fresh.data.assign(100, 1);
+  fresh.length = 100;
+  s.replaceSlot(b, std::move(fresh));
+  EXPECT_FALSE(seq.voice(1).active);
+  EXPECT_EQ(editor.told, (std::vector<SlotIndex>{a, 1000 + b}));
 }
 
 }  // namespace
