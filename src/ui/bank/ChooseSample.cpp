@@ -1,8 +1,13 @@
 #include "ui/bank/ChooseSample.h"
 
+#include "ui/bank/LoopManager.h"
+#include "ui/main/MainWindow.h"
+
 namespace vortel::ui {
 
-// Placeholder until the sample manager lands: nothing is chosen.
-int chooseSample(MainWindow&, bool) { return -1; }
+int chooseSample(MainWindow& main, bool forceHidePatches) {
+  auto* manager = main.findChild<LoopManager*>("LoopManager", Qt::FindDirectChildrenOnly);
+  return manager ? manager->choose(forceHidePatches) : -1;
+}
 
 }  // namespace vortel::ui
