@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/bank/SoundBank.h"
 #include "core/generators/Prerender.h"
 #include "core/song/SampleTable.h"
+#include "core/wav/SampleFile.h"
+#include "support/RunProgram.h"
+#include "support/TestFiles.h"
 
 namespace vortel {
 namespace {
@@ -59,6 +64,38 @@ TEST(StoreImport, BothChannelsNeedTwoSlots) {
   Session t;
   EXPECT_EQ(StoreImport(t, "tiny", 44100, ApplyStereoChoice(scMerge, {7}), skLoop).slot, -1);
   EXPECT_FALSE(IsUsedSlot(t.project().slots, 0));
+}
+
+// A real 10-minute stereo file as sox writes it (105.8 MB): the reader takes its first 32 MiB,
+// and "both channels" stores them as two samples of 8388608 frames.
+TEST(StoreImport, TenMinuteStereoFileMadeBySox) {
+  if (!std::filesystem::exists("/usr/bin/sox")) GTEST_SKIP() << "sox is not installed";
+  test::TempDir dir;
+  const std::string path = dir.file("ten minutes.wav");
+  const test::RunResult made = test::runProgram(
+      {"/usr/bin/sox", "-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "600", "sine", "300", "sine", "500"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(std::filesystem::file_size(path), 44u + 600u * 44100u * 4u);
+
+  SampleFileRead read = LoadSampleFile(path);
+  ASSERT_EQ(read.bytes(), kMaxImportBytes);
+  ASSERT_EQ(read.info.channels, 2);
+  const std::vector<int16_t> stereo = read.buffer;
+  Session s;
+  const ImportOutcome out =
+      StoreImport(s, read.info.name, uint16_t(read.info.rate), ApplyStereoChoice(scBoth, read.buffer), skLoop);
+  ASSERT_EQ(out.slot, 0);
+  ASSERT_EQ(out.second, 1);
+  const TSampleSlot& left = s.project().slots[0];
+  const TSampleSlot& right = s.project().slots[1];
+  EXPECT_EQ(left.name, "ten minutes (L)");
+  EXPECT_EQ(left.rate, 44100);
+  EXPECT_EQ(left.length, int32_t(kMaxImportBytes / 4));
+  EXPECT_EQ(right.length, left.length);
+  for (size_t i : {size_t(0), size_t(1), size_t(123457), left.data.size() - 1}) {
+    EXPECT_EQ(left.data[i], stereo[2 * i]) << i;
+    EXPECT_EQ(right.data[i], stereo[2 * i + 1]) << i;
+  }
 }
 
 TEST(ReplaceAudio, KeepsKindAndDocumentAndRerendersPatternsPlayingIt) {
