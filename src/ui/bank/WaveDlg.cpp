@@ -62,11 +62,11 @@ WaveDlg::WaveDlg(MainWindow& main, const QString& folder, QWidget* parent)
   sizeLabel_->setObjectName("sizeLabel");
   sizeLabel_->setGeometry(236, 262, 216, 20);
   playBtn_->setObjectName("playBtn");
-  playBtn_->setGeometry(8, 296, 56, 26);
+  playBtn_->setGeometry(8, 296, 48, 26);
   stopBtn_->setObjectName("stopBtn");
-  stopBtn_->setGeometry(68, 296, 56, 26);
+  stopBtn_->setGeometry(60, 296, 48, 26);
   autoPlay_->setObjectName("autoPlay");
-  autoPlay_->setGeometry(132, 298, 170, 22);
+  autoPlay_->setGeometry(114, 298, 192, 22);
   okBtn_->setObjectName("okBtn");
   okBtn_->setGeometry(310, 296, 68, 26);
   okBtn_->setDefault(true);
