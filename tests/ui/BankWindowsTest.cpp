@@ -281,7 +281,7 @@ class BankWindowsTest : public QObject {
 
     m.refreshList();
     h.answer(Kind::Ask, Answer::No);
-    m.replaceSample(0);
+    replaceSample(*h.window, 0);  // as the generator editors call it
     QCOMPARE(p.slots[0].name, std::string("kick"));
 
     h.answer(Kind::Ask, Answer::Yes);
@@ -293,6 +293,12 @@ class BankWindowsTest : public QObject {
     QCOMPARE(p.slots[0].rate, 32000);
     QCOMPARE(p.slots[0].data, (std::vector<int16_t>{2, 2, -2, 100}));
     QCOMPARE(p.slots[0].sourceData, (std::vector<uint8_t>{4, 2}));
+
+    h.pickWav(h.dir.path(), "snare.wav");
+    h.stereoChoice(scLeft);
+    const int patch = importPatch(*h.window);
+    QCOMPARE(p.slots[patch].kind, skPatch);
+    QCOMPARE(p.slots[patch].data, (std::vector<int16_t>{1, 2, -1, 100}));
 
     m.replaceSample(1);
     QCOMPARE(h.count(Kind::Tell, LoopManager::kReplaceBuiltIn), 1);
