@@ -134,8 +134,7 @@ LoopManager::LoopManager(MainWindow& main)
           &LoopManager::newSwoon);
   connect(button("external_btn", "External", 320, 270, "Import sounds using a plugin or external instrument"),
           &ImageButton::clicked, this, &LoopManager::importExternal);
-  Play_Btn_ = button("Play_Btn", "Play", 416, 186);
-  connect(Play_Btn_, &ImageButton::clicked, this, &LoopManager::preview);
+  connect(button("Play_Btn", "Play", 416, 186), &ImageButton::clicked, this, &LoopManager::preview);
   connect(button("edit_btn", "Edit", 416, 214, "Edit this sound with a plugin or an instrument"),
           &ImageButton::clicked, this, &LoopManager::editSelected);
   connect(button("replace_btn", "Replace", 416, 242, "Replace this sound with a WAV file from disk"),

@@ -49,8 +49,6 @@ class LoopManager : public QDialog {
 
   /// The slot whose details show (the line last clicked), -1 right after showing.
   int chosenSlot() const { return chosen_; }
-  /// Slot of each list line.
-  const std::vector<int>& lineSlots() const { return list_.slots; }
   int selectedLine() const;
   /// Slot of the selected line, -1 when none.
   int selectedSlot() const;
@@ -84,7 +82,7 @@ class LoopManager : public QDialog {
   SampleListFilter filter() const;
   void showDetails();
   void filterToggled();
-  /// Runs the WAV dialog at the sample folder and reads the file picked: empty when cancelled
+  /// Runs the WAV dialog at the sample folder and reads the file picked; false when cancelled
   /// or nothing was read (the reader's messages shown). Sets the changed flag on Ok.
   bool readWav(SampleFileRead& read);
   void setHints();
@@ -106,7 +104,6 @@ class LoopManager : public QDialog {
   QCheckBox* builtin_;
   QCheckBox* hidePatches_;
   QCheckBox* HideDRoXSWooN_;
-  ImageButton* Play_Btn_;
   QWidget* hidePlay_;
   QWidget* Done_;
   QWidget* okBtn_;

@@ -1,8 +1,10 @@
-// The sample manager's WAV import of a 10-minute 16-bit stereo 44.1 kHz file (105.8 MB; the
-// reader takes its first 32 MiB, about 190 s): LoadSampleFile, the stereo choice "both channels"
-// and StoreImport into the session's slot table, then the two samples deleted again (outside
-// the timing). `x_realtime` is seconds of audio imported per second of wall time; the file is
-// read from the page cache after the first round.
+// The sample manager's work:
+//   BM_ImportTenMinuteStereoWav: the WAV import of a 10-minute 16-bit stereo 44.1 kHz file
+//     (105.8 MB; the reader takes its first 32 MiB, about 190 s): LoadSampleFile, the stereo
+//     choice "both channels" and StoreImport into the session's slot table, then the two samples
+//     deleted again (outside the timing). `x_realtime` is seconds of audio imported per second
+//     of wall time; the file is read from the page cache after the first round.
+//   BM_ManagerListOf200: the list of a full table of 200 samples, as every refresh builds it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bank/SampleLists.h"
 #include "core/session/SampleCommands.h"
 #include "core/wav/SampleFile.h"
 
@@ -83,6 +86,17 @@ void BM_ImportTenMinuteStereoWav(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImportTenMinuteStereoWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ManagerListOf200(benchmark::State& state) {
+  SampleSlots slots;
+  for (int i = 0; i < kSlots; ++i) {
+    slots[i].inUse = 1;
+    slots[i].kind = uint8_t(1 + i % 5);
+    slots[i].name = "sample number " + std::to_string(i);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ManagerSampleList(slots, {}));
+}
+BENCHMARK(BM_ManagerListOf200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
