@@ -81,6 +81,7 @@ LoopManager::LoopManager(MainWindow& main)
   LoopNames_->setGeometry(8, 8, 300, 296);
   LoopNames_->installEventFilter(this);
   connect(LoopNames_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { clickLine(LoopNames_->row(i)); });
+  connect(LoopNames_, &QListWidget::currentRowChanged, this, &LoopManager::showDetails);  // arrow keys
   connect(LoopNames_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* i) { doubleClickLine(LoopNames_->row(i)); });
   int x = 8;
