@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/bank/SamplePreview.h"
 #include "core/bank/SoundBank.h"

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/bank/SamplePreview.h"
 #include "core/wav/SampleFile.h"
