@@ -80,7 +80,7 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       const std::vector<unsigned> ids = outputIds();
-      // The device is fed in pieces of about 1024 frames, as many as make up the frames asked
+      // The device is fed in pieces of 512 frames (12 ms), as many as make up the frames asked
       // for: the same amount stays queued, but a stop waits for one short piece in flight
       // instead of a whole block before the queue is dropped. JACK keeps its server's period.
       const int pieces = type_ == OutputType::Jack ? 1 : std::max(1, (frames + kPieceFrames - 1) / kPieceFrames);
@@ -213,7 +213,7 @@ class RtDevice final : public AudioDevice {
   void* user_ = nullptr;
   int granted_ = 0;
   long bufferedFrames_ = 0;
-  static constexpr int kPieceFrames = 1024;
+  static constexpr int kPieceFrames = 512;
   std::atomic<uint64_t> underflows_{0};
   uint64_t errorsAtOpen_ = 0;
 };
