@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   app.add_option("--type", typeName, "Output type")->check(CLI::IsMember({"pulse", "alsa", "jack"}));
   app.add_option("--device", device, "Device number as --list-devices shows it (0: the default output)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--buffer", buffer, "Buffer setting 1..4 (blocks of 6144 to 9216 frames)")->check(CLI::Range(1, 4));
+  app.add_option("--buffer", buffer,
+                 "Buffer setting 1..4 (blocks of 6144 to 9216 frames), or a live block of 256, 512 or 1024 frames")
+      ->check(CLI::IsMember({1, 2, 3, 4, 256, 512, 1024}));
   app.add_option("--from", from, "Start at pattern N (counted from 1)")->check(CLI::Range(1, kMaxPatterns));
   app.add_flag("--loop", loop, "Repeat the start pattern until Ctrl+C");
   app.add_flag("--quiet", quiet, "Show nothing while playing");
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   Player player(session);
   player.setOutput(output.get());
   std::string message;
-  switch (player.openOutput(device, BlockBytes(buffer), message)) {
+  const int blockBytes = buffer <= 4 ? BlockBytes(buffer) : buffer * 4;
+  switch (player.openOutput(device, blockBytes, message)) {
     case AudioDevice::OpenResult::Opened:
       break;
     case AudioDevice::OpenResult::NoDevice:

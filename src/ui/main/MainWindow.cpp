@@ -14,6 +14,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/main/SongGrid.h"
 #include "ui/model/ProgramFolder.h"
+#include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
 
 namespace vortel::ui {
@@ -57,6 +58,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
   buildMenu();
+  installDeviceWin(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);
