@@ -18,7 +18,9 @@ class FakeDevice final : public AudioDevice {
       : period_(period), result_(result) {}
   ~FakeDevice() override { close(); }
 
-  std::vector<std::string> devices() override { return {kPrimaryDeviceName, "Fake card"}; }
+  std::vector<std::string> devices() override { return names_; }
+  /// The device list (the default output first).
+  void setDevices(std::vector<std::string> names) { names_ = std::move(names); }
   OpenResult open(int, int frames, int, Pull pull, void* user, std::string& error) override {
     if (result_ != OpenResult::Opened) {
       error = result_ == OpenResult::Busy ? kDeviceBusyQuestion : kNoDeviceMessage;
@@ -86,6 +88,7 @@ class FakeDevice final : public AudioDevice {
 
  private:
   int period_;
+  std::vector<std::string> names_{kPrimaryDeviceName, "Fake card"};
   OpenResult result_;
   int granted_ = 0;
   Pull pull_ = nullptr;
