@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "ui/bank/PackageCommands.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
 #include "ui/main/SongGrid.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   buildMenu();
   installDeviceWin(*this);
+  installPackageCommands(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);
