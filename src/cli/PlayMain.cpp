@@ -99,6 +99,15 @@ int main(int argc, char** argv) {
   }
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
+  // For latency measurements (see VORTEL_PLAY_STATS below): the monotonic clock when Play is
+  // pressed and, with VORTEL_PLAY_EDIT_AFTER=SECONDS, when an edit takes the engine lock that many
+  // seconds later, with the song frame where the first block rendered after it starts (the first
+  // frame the edit can change).
+  const bool stats = std::getenv("VORTEL_PLAY_STATS") && *std::getenv("VORTEL_PLAY_STATS") == '1';
+  const char* editAfter = std::getenv("VORTEL_PLAY_EDIT_AFTER");
+  const auto playAt = std::chrono::steady_clock::now();
+  bool edited = false;
+  if (stats) std::fprintf(stderr, "play at %lld ns\n", (long long)playAt.time_since_epoch().count());
   if (const Status st = player.play(); !st.ok()) {
     cli::printError(program, st.message);
     return 1;
@@ -109,7 +118,19 @@ int main(int argc, char** argv) {
   auto lastProgress = std::chrono::steady_clock::now();
   int status = 0;
   while (!interrupted.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(editAfter && !edited ? 1 : 20));
+    if (editAfter && !edited && std::chrono::steady_clock::now() - playAt >= std::chrono::duration<double>(std::atof(editAfter))) {
+      edited = true;
+      const auto editAt = std::chrono::steady_clock::now();
+      uint64_t nextFrame;
+      {
+        std::lock_guard lock(session.engineLock());
+        nextFrame = player.blocksRendered() * uint64_t(output->blockBytes() / 4);
+      }
+      if (stats)
+        std::fprintf(stderr, "edit at %lld ns, next block at song frame %llu\n",
+                     (long long)editAt.time_since_epoch().count(), (unsigned long long)nextFrame);
+    }
     SequencerEvent event;
     while (player.service(event)) {
     }
@@ -143,7 +164,7 @@ int main(int argc, char** argv) {
   }
   player.stop();
   if (showStatus) std::fputs("\n", stderr);
-  if (const char* stats = std::getenv("VORTEL_PLAY_STATS"); stats && *stats == '1') {
+  if (stats) {
     // For measurements: what the device granted and whether anything went out late or silent.
     std::fprintf(stderr,
                  "stats: type %s, block %d frames, device buffer %d frames, latency %ld frames (%.0f ms), "

@@ -2,94 +2,18 @@
 // reopening the output, the stored device index falling back, the controls while playing and the
 // folder choices. Every question is answered through the message facade; the sound goes to a test
 // device.
-#include <QComboBox>
-#include <QDir>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 
-#include "audio/FakeDevice.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
-#include "ui/main/IntroForm.h"
-#include "ui/main/MainWindow.h"
-#include "ui/settings/ChooseDir.h"
 #include "ui/settings/DeviceWin.h"
+#include "ToolsHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
+using namespace vortel::ui::test;
 
 namespace {
-
-/// A main window with a private program folder and settings file whose outputs go to test
-/// devices listing `devices`; requests of the message facade are recorded and answered from
-/// `folders` (the folder chooser) or with Ignore, OK and Cancel.
-struct Harness {
-  Harness() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) {
-      asked.push_back({r.kind, r.text});
-      if (auto* chooser = qobject_cast<ChooseDir*>(r.dialog); chooser && !folders.empty()) {
-        chooser->setFolder(folders.front());
-        folders.pop_front();
-      }
-      if (r.kind == Kind::Modal) return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
-      return Dialogs::Reply{r.kind == Kind::RetryIgnore ? Answer::Ignore : Answer::Ok, {}, 0};
-    });
-  }
-  ~Harness() {
-    window.reset();
-    Dialogs::setResponder(nullptr);
-  }
-
-  QString ini() const { return dir.path() + "/Vortel.ini"; }
-  void writeIni(const std::map<QString, QVariant>& values) {
-    QSettings s(ini(), QSettings::IniFormat);
-    for (const auto& [k, v] : values) s.setValue(k, v);
-  }
-  MainWindow& start() {
-    MainEnvironment e;
-    e.programFolder = dir.path().toStdString() + "/home/";
-    e.settingsFile = ini();
-    e.makeOutput = [this](OutputType type) {
-      outputsMade.push_back(type);
-      auto dev = std::make_unique<test::FakeDevice>(0, openResult);
-      dev->setDevices(devices);
-      dev->setPace(std::chrono::milliseconds(5));
-      return std::make_unique<AudioOutput>(type, std::move(dev));
-    };
-    window = std::make_unique<MainWindow>(e, animate);
-    window->firstActivation(nullptr);
-    return *window;
-  }
-  DeviceWin& dialog() { return *window->findChild<DeviceWin*>("DeviceWin"); }
-  int count(Kind kind) const {
-    return int(std::count_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == kind; }));
-  }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> devices{kPrimaryDeviceName, "Card A", "Card B"};
-  AudioDevice::OpenResult openResult = AudioDevice::OpenResult::Opened;
-  std::vector<OutputType> outputsMade;
-  std::vector<std::pair<Kind, QString>> asked;
-  std::deque<QString> folders;
-};
-
-template <class T>
-T* child(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  if (!c) qFatal("no child %s", name);
-  return c;
-}
-
+DeviceWin& deviceWin(Harness& h) { return *h.window->findChild<DeviceWin*>("DeviceWin"); }
 }  // namespace
 
 class SettingsDialogTest : public QObject {
@@ -105,7 +29,7 @@ class SettingsDialogTest : public QObject {
     QVERIFY(item->isEnabled());
     item->trigger();
     QCOMPARE(h.count(Kind::Modal), 1);
-    DeviceWin& d = h.dialog();
+    DeviceWin& d = deviceWin(h);
     QCOMPARE(child<QComboBox>(d, "driverType")->currentText(), QString("PulseAudio"));
     QCOMPARE(child<QListWidget>(d, "devlist")->count(), 3);
     QCOMPARE(child<QListWidget>(d, "devlist")->currentRow(), 2);
@@ -118,7 +42,7 @@ class SettingsDialogTest : public QObject {
   void typeChangeResetsTheDeviceAndReopens() {
     Harness h;
     MainWindow& w = h.start();
-    DeviceWin& d = h.dialog();
+    DeviceWin& d = deviceWin(h);
     d.refresh();
     d.driverTypeChange(0);
     QCOMPARE(w.settings().deviceType, 0);
@@ -158,8 +82,8 @@ class SettingsDialogTest : public QObject {
     Harness h;
     h.writeIni({{"Config/DeviceType", type}, {"Config/Outputdevice", stored}});
     MainWindow& w = h.start();
-    h.dialog().refresh();
-    QCOMPARE(child<QListWidget>(h.dialog(), "devlist")->currentRow(), DeviceListPosition(OutputTypeOf(type), written));
+    deviceWin(h).refresh();
+    QCOMPARE(child<QListWidget>(deviceWin(h), "devlist")->currentRow(), DeviceListPosition(OutputTypeOf(type), written));
     QVERIFY(w.closeConfirmation());
     QCOMPARE(QSettings(h.ini(), QSettings::IniFormat).value("Config/Outputdevice").toInt(), written);
   }
@@ -167,7 +91,7 @@ class SettingsDialogTest : public QObject {
   void bufferChoicesReopenWithTheirBlocks() {
     Harness h;
     MainWindow& w = h.start();
-    DeviceWin& d = h.dialog();
+    DeviceWin& d = deviceWin(h);
     struct Case {
       int item, stored, bytes;
     } cases[] = {{6, 4, 36864}, {3, 1, 24576}, {0, 256, 1024}, {2, 1024, 4096}};
@@ -186,7 +110,7 @@ class SettingsDialogTest : public QObject {
     MainWindow& w = h.start();
     w.playStop();
     QVERIFY(w.playing());
-    DeviceWin& d = h.dialog();
+    DeviceWin& d = deviceWin(h);
     d.refresh();
     for (const char* name : {"devlist", "driverType", "BufferCombo"})
       QVERIFY2(!child<QWidget>(d, name)->isEnabled(), name);
@@ -209,7 +133,7 @@ class SettingsDialogTest : public QObject {
     Harness h;
     MainWindow& w = h.start();
     h.openResult = AudioDevice::OpenResult::Busy;
-    h.dialog().driverTypeChange(0);
+    deviceWin(h).driverTypeChange(0);
     QCOMPARE(h.count(Kind::RetryIgnore), 1);
     QCOMPARE(h.asked.back().second, QString(kDeviceBusyQuestion));
     QVERIFY(!w.output()->isOpen());  // Ignore leaves it closed
@@ -219,7 +143,7 @@ class SettingsDialogTest : public QObject {
   void foldersRescanThePlugins() {
     Harness h;
     MainWindow& w = h.start();
-    DeviceWin& d = h.dialog();
+    DeviceWin& d = deviceWin(h);
     QSignalSpy spy(&d, &DeviceWin::rescanPlugins);
     const QString temp = h.dir.path() + "/temp", plugins = h.dir.path() + "/plugins";
     QDir().mkpath(temp);
@@ -247,5 +171,9 @@ class SettingsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsDialogTest)
 #include "SettingsDialogTest.moc"
+
+int runSettingsDialogTest(int argc, char** argv) {
+  SettingsDialogTest t;
+  return QTest::qExec(&t, argc, argv);
+}
