@@ -4,6 +4,9 @@
 // primed with), then every frame from there to the render's last sounding frame must be equal.
 // With MIN_SECONDS the capture may hold only the start of the song (playback stopped early):
 // frames are compared up to the capture's last sounding one, at least MIN_SECONDS of them.
+// With COMPARE_MISSED_START=N in the environment the capture may miss up to N frames of the song's
+// start (a recorder that is connected to the player only after its first periods): the capture's
+// first sounding frames are looked for among the render's first N + 1 sounding positions.
 // Usage: compare_capture CAPTURE RENDER.wav [MIN_SECONDS]
 #include <sndfile.h>
 
@@ -76,7 +79,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the capture is silent (%zu frames)\n", cap.size() / 2);
     return 1;
   }
-  const long offset = c0 - r0;
+  long start = r0;  // the render frame the capture's first sounding frame holds
+  if (const char* missed = std::getenv("COMPARE_MISSED_START")) {
+    const long limit = std::min(r1, r0 + std::atol(missed));
+    auto matchesAt = [&](long r) {
+      for (long k = 0; k < 64 && r + k <= r1 && size_t(c0 + k) * 2 + 1 < cap.size(); ++k)
+        for (int c = 0; c < 2; ++c)
+          if (ren[size_t(r + k) * 2 + c] != cap[size_t(c0 + k) * 2 + c]) return false;
+      return true;
+    };
+    while (start < limit && !matchesAt(start)) ++start;
+    if (start > r0) std::printf("the capture misses the song's first %ld frames; ", start - r0);
+  }
+  const long offset = c0 - start;
   const bool partial = argc == 4;
   const long last = partial ? std::min(lastSounding(cap) - offset, r1) : r1;
   if (partial && (last - r0 + 1) < long(std::atof(argv[3]) * 44100)) {
@@ -89,14 +104,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   long mismatches = 0, first = -1;
-  for (long i = r0; i <= last; ++i)
+  for (long i = start; i <= last; ++i)
     for (int c = 0; c < 2; ++c)
       if (ren[size_t(i) * 2 + c] != cap[size_t(i + offset) * 2 + c]) {
         if (first < 0) first = i;
         ++mismatches;
       }
   std::printf("capture offset %ld frames (%.1f ms), %ld sounding frames compared, %ld differ", offset,
-              offset * 1000.0 / 44100, last - r0 + 1, mismatches);
+              offset * 1000.0 / 44100, last - start + 1, mismatches);
   if (first >= 0) std::printf(" (first at render frame %ld)", first);
   std::printf("\n");
   return mismatches ? 1 : 0;

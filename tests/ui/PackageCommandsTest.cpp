@@ -9,6 +9,7 @@
 #include "support/SampleFixtures.h"
 #include "ui/bank/PackageCommands.h"
 #include "ui/bank/VtPak.h"
+#include "ui/settings/DeviceWin.h"
 #include "ToolsHarness.h"
 
 using namespace vortel;
@@ -171,6 +172,25 @@ class PackageCommandsTest : public QObject {
     h.files = {h.file("no/such/folder/x.pk")};
     d.savePack();
     QVERIFY(h.asked.back().second.startsWith("Unable to create your sample pack..."));
+  }
+
+  // Pictures of the two Tools windows for the documentation: VORTEL_SCREENSHOTS=FOLDER.
+  void screenshots() {
+    const QString folder = qEnvironmentVariable("VORTEL_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("VORTEL_SCREENSHOTS not set");
+    Harness h;
+    MainWindow& w = h.start();
+    DeviceWin* settings = w.findChild<DeviceWin*>("DeviceWin");
+    settings->refresh();
+    QVERIFY(settings->grab().save(folder + "/system-settings.png"));
+    Project& p = w.session().project();
+    const char* names[] = {"Kick 909", "Snare tight", "House loop 128", "Bass pluck", "Pad swell", "Hat open"};
+    for (int i = 0; i < 6; ++i)
+      vortel::test::putSample(p, i, i % 3 == 2 ? skLoop : skPatch, std::vector<int16_t>(size_t(4410 * (i + 1)), 1),
+                              names[i], true);
+    VtPak pak(w);
+    pak.allPatches();
+    QVERIFY(pak.grab().save(folder + "/create-sample-package.png"));
   }
 
   void createItemStaysHidden() {

@@ -25,12 +25,12 @@ VtPak::VtPak(MainWindow& main)
       fsLabel_(new QLabel(this)) {
   setObjectName("vtPak");
   setWindowTitle("Create Sample Package");
-  setFixedSize(400, 360);
+  setFixedSize(440, 360);
 
   auto* intro = new QLabel("Please select the samples you wish to save as a sample package", this);
-  intro->setGeometry(12, 8, 376, 16);
+  intro->setGeometry(12, 8, 416, 16);
   loopNames_->setObjectName("LoopNames");
-  loopNames_->setGeometry(12, 30, 250, 280);
+  loopNames_->setGeometry(12, 30, 290, 280);
   connect(loopNames_, &QListWidget::itemChanged, this, [this] { updateLabels(); });
 
   selLabel_->setObjectName("selLabel");
@@ -53,13 +53,13 @@ VtPak::VtPak(MainWindow& main)
   for (const Button& b : buttons) {
     auto* button = new QPushButton(b.text, this);
     button->setObjectName(b.name);
-    button->setGeometry(272, y, 116, 26);
+    button->setGeometry(312, y, 116, 26);
     connect(button, &QPushButton::clicked, this, b.action);
     y += 34;
   }
   auto* done = new QPushButton("Done", this);
   done->setObjectName("DoneBtn");
-  done->setGeometry(272, 284, 116, 26);
+  done->setGeometry(312, 284, 116, 26);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
 
   // The audio samples, built-in ones included, each line unticked; the first line selected.
