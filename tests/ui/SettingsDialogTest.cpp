@@ -105,6 +105,25 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(QSettings(h.ini(), QSettings::IniFormat).value("Config/BufferSize").toInt(), 1024);
   }
 
+  void aRefusedLiveBlockFallsBackAndSaysSo() {
+    Harness h;
+    MainWindow& w = h.start();
+    h.minFrames = 1000;  // refuses 256 and 512 frames
+    deviceWin(h).bufferComboChange(1);  // refused; Ignore at the question
+    QCOMPARE(h.count(Kind::RetryIgnore), 1);
+    QCOMPARE(w.settings().bufferSize, 1);
+    QCOMPARE(w.output()->blockBytes(), 24576);
+    QVERIFY(w.output()->isOpen());
+    QCOMPARE(h.asked.back().second,
+             QString("The sound device refused blocks of 512 frames: \"Rapid & responsive\" is used instead."));
+    QCOMPARE(child<QComboBox>(deviceWin(h), "BufferCombo")->currentIndex(), 3);
+
+    // A device that opens with nothing keeps the live choice.
+    h.openResult = AudioDevice::OpenResult::NoDevice;
+    deviceWin(h).bufferComboChange(0);
+    QCOMPARE(w.settings().bufferSize, 256);
+  }
+
   void outputControlsAreOffWhilePlaying() {
     Harness h;
     MainWindow& w = h.start();

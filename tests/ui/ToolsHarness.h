@@ -69,6 +69,7 @@ struct Harness {
       outputsMade.push_back(type);
       auto dev = std::make_unique<vortel::test::FakeDevice>(0, openResult);
       dev->setDevices(devices);
+      dev->setMinFrames(minFrames);
       dev->setPace(std::chrono::milliseconds(5));
       return std::make_unique<AudioOutput>(type, std::move(dev));
     };
@@ -85,6 +86,7 @@ struct Harness {
   std::unique_ptr<MainWindow> window;
   std::vector<std::string> devices{kPrimaryDeviceName, "Card A", "Card B"};
   AudioDevice::OpenResult openResult = AudioDevice::OpenResult::Opened;
+  int minFrames = 0;  ///< the test devices refuse smaller buffers
   std::vector<OutputType> outputsMade;
   std::vector<std::pair<Kind, QString>> asked;
   std::vector<Dialogs::Request> requests;

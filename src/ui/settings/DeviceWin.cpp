@@ -143,8 +143,25 @@ void DeviceWin::driverTypeChange(int item) {
 
 void DeviceWin::bufferComboChange(int item) {
   if (main_.playing() || item < 0) return;
-  main_.settings().bufferSize = BufferSizeOfItem(item);
+  Settings& s = main_.settings();
+  s.bufferSize = BufferSizeOfItem(item);
   main_.openOutput();
+  // A back-end that refuses a live block (ALSA may) gets the smallest buffer setting instead.
+  // A back-end that refuses a live block (ALSA may) gets the smallest buffer setting instead, when
+  // that opens; a device that opens with nothing keeps the choice.
+  auto isOpen = [this] { return main_.output() && main_.output()->isOpen(); };
+  if (OutputBlockBytes(s.bufferSize) >= OutputBlockBytes(1) || !main_.output() || isOpen()) return;
+  const int frames = s.bufferSize;
+  s.bufferSize = 1;
+  main_.openOutput();
+  if (!isOpen()) {
+    s.bufferSize = frames;
+    return;
+  }
+  filling_ = true;
+  bufferCombo_->setCurrentIndex(BufferComboItem(s.bufferSize));
+  filling_ = false;
+  Dialogs::tell(this, QString(kLiveRefused).arg(frames));
 }
 
 void DeviceWin::selectTempClick() {

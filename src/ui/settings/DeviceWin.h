@@ -45,6 +45,8 @@ class DeviceWin : public QDialog {
   static constexpr const char* kDeviceText =
       "Select the soundcard you wish to use with Vortel from this list. If you are not sure then take the first "
       "one in the list...";
+  static constexpr const char* kLiveRefused =
+      "The sound device refused blocks of %1 frames: \"Rapid & responsive\" is used instead.";
 
  Q_SIGNALS:
   /// The plug-ins are to be scanned again. `pluginFolder` is empty when none is set or it does
