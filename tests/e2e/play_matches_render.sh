@@ -66,13 +66,14 @@ if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
   fi
   # A run that still differs is tried again, as with PulseAudio. The live block of 256 frames
   # goes through the same server (four blocks per period); its primed silence is shorter than the
-  # time the recorder needs to be connected, so the capture may miss the song's first frames.
+  # time the recorder needs to connect its two ports, so the capture may miss up to half a second
+  # of the song's start.
   for buffer in 3 256; do
     for attempt in 1 2 3; do
       capture="$RUN_DIR/capture-jack-$buffer-$attempt.wav"
       jack_capture --daemon "$capture" &
       PAREC_PID=$!
-      if COMPARE_MISSED_START=$([ "$buffer" = 256 ] && echo 4096 || echo 0) \
+      if COMPARE_MISSED_START=$([ "$buffer" = 256 ] && echo 22050 || echo 0) \
         play_and_compare "jack, buffer $buffer, attempt $attempt" "$capture" --type jack --buffer "$buffer"; then
         break
       fi
