@@ -8,15 +8,19 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ui/bank/PackageCommands.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/AboutWin.h"
 #include "ui/main/SongGrid.h"
+#include "ui/main/TribeForm.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
+#include "ui/strip/ChannelStrip.h"
 
 namespace vortel::ui {
 
@@ -58,6 +62,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setGeometry(0, 100, 784, 250);
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
+  strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
   installDeviceWin(*this);
   installPackageCommands(*this);
@@ -166,6 +171,12 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   banner_->setGeometry(604, 20, 120, 120);
   banner_->setScaledContents(true);
   banner_->setAlignment(Qt::AlignCenter);
+  auto* bannerBtn = new QPushButton(cover);  // a clear button over the banner opens the profile
+  bannerBtn->setObjectName("bannerBtn");
+  bannerBtn->setGeometry(banner_->geometry());
+  bannerBtn->setStyleSheet("background: transparent; border: none;");
+  setHint(bannerBtn, "Personalize your Vortel");
+  connect(bannerBtn, &QPushButton::clicked, this, [this] { TribeForm::edit(*this); });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key) {
@@ -227,7 +238,7 @@ void MainWindow::buildMenu() {
   delaySong_ = addItem(delay, "AffectSong1", "Changes affect entire song");
   for (QAction* a : {delayMeasure_, delaySong_}) {
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this] { setGlobalDelay(!settings_.globalDelay); });
+    connect(a, &QAction::triggered, this, [this, a] { setGlobalDelay(a == delaySong_); });
   }
   tools->addSeparator();
   later(addItem(tools, "NewDrox1", "New DRoX pattern"));
@@ -275,7 +286,7 @@ void MainWindow::buildMenu() {
 
   QMenu* about = bar->addMenu("&About");
   about->setObjectName("About1");
-  later(addItem(about, "AboutVortel1", "About Vortel"));
+  connect(addItem(about, "AboutVortel1", "About Vortel"), &QAction::triggered, this, [this] { AboutWin::show(this); });
 }
 
 void MainWindow::checkAnimationSpeed() {
