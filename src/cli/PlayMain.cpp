@@ -104,10 +104,15 @@ int main(int argc, char** argv) {
   // pressed and, with VORTEL_PLAY_EDIT_AFTER=SECONDS, when an edit takes the engine lock that many
   // seconds later, with the song frame where the first block rendered after it starts (the first
   // frame the edit can change).
-  const bool stats = std::getenv("VORTEL_PLAY_STATS") && *std::getenv("VORTEL_PLAY_STATS") == '1';
+  using Clock = std::chrono::steady_clock;
+  const char* statsEnv = std::getenv("VORTEL_PLAY_STATS");
+  const bool stats = statsEnv && *statsEnv == '1';
+  const auto playAt = Clock::now();
   const char* editAfter = std::getenv("VORTEL_PLAY_EDIT_AFTER");
-  const auto playAt = std::chrono::steady_clock::now();
-  bool edited = false;
+  bool editPending = editAfter != nullptr;
+  const auto editDue =
+      playAt + std::chrono::duration_cast<Clock::duration>(
+                   std::chrono::duration<double>(editAfter ? std::atof(editAfter) : 0.0));
   if (stats) std::fprintf(stderr, "play at %lld ns\n", (long long)playAt.time_since_epoch().count());
   if (const Status st = player.play(); !st.ok()) {
     cli::printError(program, st.message);
@@ -126,10 +131,10 @@ int main(int argc, char** argv) {
   auto lastProgress = std::chrono::steady_clock::now();
   int status = 0;
   while (!interrupted.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(editAfter && !edited ? 1 : 20));
-    if (editAfter && !edited && std::chrono::steady_clock::now() - playAt >= std::chrono::duration<double>(std::atof(editAfter))) {
-      edited = true;
-      const auto editAt = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(editPending ? 1 : 20));
+    if (editPending && Clock::now() >= editDue) {
+      editPending = false;
+      const auto editAt = Clock::now();
       uint64_t nextFrame;
       {
         std::lock_guard lock(session.engineLock());
