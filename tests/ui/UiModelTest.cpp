@@ -121,17 +121,18 @@ TEST(OutputChoice, DeviceIndexFitsTheList) {
 // file holds can be; everything else keeps the old meaning (held to 1..4).
 TEST(OutputChoice, BufferSizesAndComboItems) {
   struct Case {
-    int stored, normalised, blockBytes, item;
+    int stored, normalised, blockBytes, item, render;
   } cases[] = {
-      {256, 256, 1024, 0},  {512, 512, 2048, 1},  {1024, 1024, 4096, 2}, {1, 1, 24576, 3},
-      {2, 2, 28672, 4},     {3, 3, 32768, 5},     {4, 4, 36864, 6},      {0, 1, 24576, 3},
-      {-1, 1, 24576, 3},    {9, 4, 36864, 6},     {300, 4, 36864, 6},
+      {256, 256, 1024, 0, 1},  {512, 512, 2048, 1, 1}, {1024, 1024, 4096, 2, 1}, {1, 1, 24576, 3, 1},
+      {2, 2, 28672, 4, 2},     {3, 3, 32768, 5, 3},    {4, 4, 36864, 6, 4},      {0, 1, 24576, 3, 1},
+      {-1, 1, 24576, 3, 1},    {9, 4, 36864, 6, 4},    {300, 4, 36864, 6, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NormaliseBufferSize(c.stored), c.normalised) << c.stored;
     EXPECT_EQ(OutputBlockBytes(c.stored), c.blockBytes) << c.stored;
     EXPECT_EQ(BufferComboItem(c.stored), c.item) << c.stored;
     EXPECT_EQ(BufferSizeOfItem(c.item), c.normalised) << c.stored;
+    EXPECT_EQ(RenderBufferSetting(c.stored), c.render) << c.stored;
   }
 }
 

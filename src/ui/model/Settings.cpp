@@ -65,6 +65,11 @@ int OutputBlockBytes(int bufferSize) {
   return isLive(v) ? v * 4 : BlockBytes(v);
 }
 
+int RenderBufferSetting(int bufferSize) {
+  const int v = NormaliseBufferSize(bufferSize);
+  return isLive(v) ? 1 : v;
+}
+
 int BufferComboItem(int bufferSize) {
   const int v = NormaliseBufferSize(bufferSize);
   if (!isLive(v)) return kLiveChoices + v - 1;

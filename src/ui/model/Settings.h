@@ -78,6 +78,9 @@ inline constexpr int kLiveBufferFrames[] = {256, 512, 1024};
 int NormaliseBufferSize(int bufferSize);
 /// Output block size in bytes for the stored value.
 int OutputBlockBytes(int bufferSize);
+/// The buffer setting 1..4 "Render/export song" uses for the stored value: a live choice renders
+/// in the blocks of "Rapid & responsive" (the live blocks are for the sound device only).
+int RenderBufferSetting(int bufferSize);
 /// `BufferCombo` lists the three live choices first, then the four settings: item of a stored
 /// value, and back.
 int BufferComboItem(int bufferSize);
