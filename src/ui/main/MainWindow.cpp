@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/bank/LoopManager.h"
+#include "ui/bank/PackageCommands.h"
 #include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
@@ -22,6 +23,7 @@
 #include "ui/main/SongGrid.h"
 #include "ui/main/TribeForm.h"
 #include "ui/model/ProgramFolder.h"
+#include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
 
@@ -67,6 +69,8 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  installDeviceWin(*this);
+  installPackageCommands(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   installKeys();
