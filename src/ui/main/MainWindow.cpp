@@ -14,6 +14,8 @@
 #include "ui/common/Pictures.h"
 #include "ui/main/SongGrid.h"
 #include "ui/model/ProgramFolder.h"
+#include "ui/plugins/PluginHost.h"
+#include "ui/plugins/RenderCommands.h"
 #include "ui/settings/SettingsFile.h"
 
 namespace vortel::ui {
@@ -57,6 +59,8 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
   buildMenu();
+  installRenderCommands(*this);
+  installPlugins(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);
@@ -192,8 +196,8 @@ void MainWindow::buildMenu() {
   file->addSeparator();
   connect(addItem(file, "SongInfo1", "Song info..."), &QAction::triggered, this, &MainWindow::editSongInfo);
   file->addSeparator();
-  later(addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R")));
-  later(addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E")));
+  addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R"));
+  addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E"));
   file->addSeparator();
   connect(addItem(file, "Quit1", "&Quit"), &QAction::triggered, this, &MainWindow::quit);
 
