@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s: %s\n", temp.c_str(), sf_strerror(nullptr));
     return 1;
   }
+  // FLAC level 1 of 0..8 (libsndfile takes 0..1): fixed predictors with mid/side coding. A
+  // rendered song has two equal channels (the mono fold), which mid/side halves; levels 0, 3 and
+  // 4 leave that out, and level 5 and above take three times as long for a few per cent less,
+  // where the export should cost little next to the render.
+  double level = 1.0 / 8.0;
+  sf_command(w, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
   constexpr sf_count_t kFrames = 16384;
   std::vector<short> buf(size_t(kFrames) * 2);
   bool ok = true;

@@ -1,5 +1,7 @@
 #include "core/plugins/PluginFiles.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -53,16 +55,23 @@ ReturnedDocument ReadReturnedDocument(const std::string& path) {
 }
 
 Status StripWavHeader(const std::string& path) {
-  FileReader r = FileReader::open(path);
-  SafeFileWriter w;
-  if (!r.isOpen() || r.remaining() < kWavHeaderSize || !r.skip(kWavHeaderSize) || !w.open(path))
-    return Status::error(kSongFileFailedMessage);
+  // The frames move 44 bytes toward the start in place: the file is the render's own and only an
+  // intermediate for the plug-in, so it needs neither a second copy nor a second sync to disk.
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return Status::error(kSongFileFailedMessage);
   std::vector<uint8_t> chunk(size_t(1) << 20);
-  while (!r.atEnd()) {
-    const size_t n = size_t(std::min<uint64_t>(r.remaining(), chunk.size()));
-    if (!r.read(chunk.data(), n) || !w.write(chunk.data(), n)) return Status::error(ioErrorText(kWaveWriteErrorPrefix));
+  long readAt = long(kWavHeaderSize), writeAt = 0;
+  bool ok = true;
+  for (size_t n; ok;) {
+    ok = std::fseek(f, readAt, SEEK_SET) == 0;
+    n = ok ? std::fread(chunk.data(), 1, chunk.size(), f) : 0;
+    if (n == 0) break;
+    ok = std::fseek(f, writeAt, SEEK_SET) == 0 && std::fwrite(chunk.data(), 1, n, f) == n;
+    readAt += long(n);
+    writeAt += long(n);
   }
-  if (!w.commit()) return Status::error(ioErrorText(kWaveWriteErrorPrefix));
+  ok = ok && !std::ferror(f) && std::fflush(f) == 0 && ::ftruncate(::fileno(f), off_t(writeAt)) == 0;
+  if (std::fclose(f) != 0 || !ok) return Status::error(ioErrorText(kWaveWriteErrorPrefix));
   return Status::success();
 }
 
