@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -127,9 +128,9 @@ class Rig {
 /// A 16-bit WAV-file holding `samples`.
 std::vector<uint8_t> wavBytes(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples) {
   const auto header = MakeWavHeader(channels, rate, uint32_t(samples.size() * 2));
-  std::vector<uint8_t> b(header.begin(), header.end());
-  const auto* p = reinterpret_cast<const uint8_t*>(samples.data());
-  b.insert(b.end(), p, p + samples.size() * 2);
+  std::vector<uint8_t> b(header.size() + samples.size() * 2);
+  std::memcpy(b.data(), header.data(), header.size());
+  std::memcpy(b.data() + header.size(), samples.data(), samples.size() * 2);
   return b;
 }
 

@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "core/render/OfflineRender.h"
+#include "ui/plugins/OkCancel.h"
 
 namespace vortel::ui {
 
@@ -33,15 +33,7 @@ BounceDlg::BounceDlg(int editPattern, QWidget* parent)
   mono_->setChecked(true);
   stereo_->setObjectName("stereoRadio");
   stereo_->setGeometry(8, 140, 304, 20);
-  auto* ok = new QPushButton("Ok", this);
-  ok->setObjectName("okBtn");
-  ok->setGeometry(144, 174, 80, 26);
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("cancelBtn");
-  cancel->setGeometry(232, 174, 80, 26);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  addOkCancel(this, 144, 174);
 }
 
 QString BounceDlg::loopName() const { return nameEdit_->text(); }

@@ -1,8 +1,9 @@
 #include "ui/plugins/EditImportPlug.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
+
+#include "ui/plugins/OkCancel.h"
 
 namespace vortel::ui {
 
@@ -27,15 +28,7 @@ EditImportPlug::EditImportPlug(const QString& pluginName, QWidget* parent)
   name->setGeometry(28, 82, 284, 16);
   another_->setObjectName("anotherRadio");
   another_->setGeometry(8, 106, 304, 20);
-  auto* ok = new QPushButton("Ok", this);
-  ok->setObjectName("okBtn");
-  ok->setGeometry(144, 142, 80, 26);
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("cancelBtn");
-  cancel->setGeometry(232, 142, 80, 26);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  addOkCancel(this, 144, 142);
 }
 
 bool EditImportPlug::useOriginal() const { return original_->isChecked(); }

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
+
+#include "ui/plugins/OkCancel.h"
 
 namespace vortel::ui {
 
@@ -27,17 +28,9 @@ PluginList::PluginList(const char* objectName, const QString& caption, const QSt
   authorLabel_->setGeometry(8, 222, 328, 16);
   copyrightLabel_->setObjectName("copyrightLabel");
   copyrightLabel_->setGeometry(8, 240, 328, 16);
-  auto* ok = new QPushButton("Ok", this);
-  ok->setObjectName("okBtn");
-  ok->setGeometry(168, 266, 80, 26);
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("cancelBtn");
-  cancel->setGeometry(256, 266, 80, 26);
-  connect(ok, &QPushButton::clicked, this, [this] {
+  connect(addOkCancel(this, 168, 266, false), &QPushButton::clicked, this, [this] {
     if (plugList_->currentRow() >= 0) accept();
   });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(plugList_, &QListWidget::currentRowChanged, this, &PluginList::plugListClick);
 }
 
