@@ -378,6 +378,25 @@ class PluginWindowsTest : public QObject {
     QCOMPARE(runs(rig.path("log")).size(), size_t(1));
   }
 
+  void ourFlacExportFromTheInstalledFolder() {
+    Rig rig;  // the window read the plug-in folder built with the program
+    const PluginTable& t = rig.host().table();
+    QVERIFY(t.findByName("Sound file import") >= 0);
+    const int flac = t.findByName("FLAC export");
+    QVERIFY(flac >= 0);
+    rig.onModal([&](QDialog* d) {
+      auto* list = d->findChild<QListWidget*>("plugList");
+      list->setCurrentItem(list->findItems("FLAC export", Qt::MatchExactly).value(0));
+      return int(QDialog::Accepted);
+    });
+    rig.onSave(rig.path("song"));
+    renderSong(rig.main());
+    const auto f = test::readFile(rig.path("song.flac"));
+    QVERIFY(f.size() > 4);
+    QCOMPARE(std::string(f.begin(), f.begin() + 4), std::string("fLaC"));
+    QCOMPARE(rig.tells, QStringList());
+  }
+
   void cancelStopsTheRenderAndLeavesNoFile() {
     Rig rig;
     rig.host().scan(rig.path("plugins"));
