@@ -26,9 +26,11 @@
 #include "ui/main/IntroForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/plugins/BounceDlg.h"
+#include "ui/plugins/EditImportPlug.h"
 #include "ui/plugins/ExportWin.h"
 #include "ui/plugins/PluginCommands.h"
 #include "ui/plugins/PluginHost.h"
+#include "ui/plugins/PluginImport.h"
 #include "ui/plugins/RenderCommands.h"
 #include "ui/plugins/SongRender.h"
 
@@ -453,6 +455,34 @@ class PluginWindowsTest : public QObject {
     }
     QCOMPARE(found, 2);
     QVERIFY(!rig.main().findChild<QAction*>("BouncePattern1")->isVisible());
+  }
+
+  // ---- Pictures for the documentation (VORTEL_SCREENSHOTS names the folder).
+
+  void screenshots() {
+    const QString folder = qEnvironmentVariable("VORTEL_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("VORTEL_SCREENSHOTS not set");
+    Rig rig;  // our own plug-ins, from the folder built with the program
+    auto save = [&](QWidget* w, const char* name) {
+      w->show();
+      QApplication::processEvents();
+      QVERIFY(w->grab().save(folder + "/" + name + ".png"));
+      w->hide();
+    };
+    PluginImport& chooser = rig.host().chooser();
+    chooser.prepare(kImportPlugin, {}, {});
+    save(&chooser, "plugin-import");
+    ExportWin exportWin(rig.host().table(), &rig.main());
+    exportWin.plugListClick(1);
+    save(&exportWin, "export-win");
+    SongRender* render = rig.main().findChild<SongRender*>("songrender");
+    render->show();
+    render->progress(42);
+    save(render, "song-render");
+    BounceDlg bounce(0, &rig.main());
+    save(&bounce, "bounce-dlg");
+    EditImportPlug edit("Sound file import", &rig.main());
+    save(&edit, "edit-import-plug");
   }
 };
 
