@@ -35,7 +35,7 @@ void exportSong(benchmark::State& state, bool flac) {
   enginetest::buildStressSong(p, 16);
   Sequencer seq(p);
   PluginTable table;
-  table.scan(VORTEL_OWN_PLUGINS, "/tmp");
+  table.scan(VORTEL_OWN_PLUGINS);
   const int index = table.findByName("FLAC export");
   if (flac && index < 0) {
     state.SkipWithError("the FLAC export plug-in is not built");

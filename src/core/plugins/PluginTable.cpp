@@ -59,12 +59,11 @@ TPlugin ReadPluginDescription(const std::string& iniPath, const std::string& plu
   return p;
 }
 
-std::vector<Status> PluginTable::scan(const std::string& pluginFolder, const std::string& tempFolder) {
+std::vector<Status> PluginTable::scan(const std::string& pluginFolder) {
   namespace fs = std::filesystem;
   entries_.fill(TPlugin{});
   pluginFolder_ = pluginFolder;
   while (pluginFolder_.size() > 1 && pluginFolder_.back() == '/') pluginFolder_.pop_back();
-  tempFolder_ = tempFolder;
 
   std::vector<Status> messages;
   if (pluginFolder_.empty()) return messages;

@@ -51,8 +51,9 @@ class PluginTable {
  public:
   /// Rebuilds the table from the "*.ini" files of `pluginFolder`, taken in name order so that
   /// indices are the same on every scan. An empty or missing folder gives an empty table. Each
-  /// file beyond the 128th adds kTooManyPluginsMessage to the result.
-  std::vector<Status> scan(const std::string& pluginFolder, const std::string& tempFolder);
+  /// file beyond the 128th adds kTooManyPluginsMessage to the result. (The temporary folder is
+  /// not kept here: each launch takes the one the settings name at that moment.)
+  std::vector<Status> scan(const std::string& pluginFolder);
 
   /// Number of used entries of `kind`.
   int count(int kind) const;
@@ -64,12 +65,10 @@ class PluginTable {
   const TPlugin& entry(int index) const;
 
   const std::string& pluginFolder() const { return pluginFolder_; }
-  const std::string& tempFolder() const { return tempFolder_; }
-  void setTempFolder(const std::string& folder) { tempFolder_ = folder; }
 
  private:
   std::array<TPlugin, kMaxPlugins> entries_{};
-  std::string pluginFolder_, tempFolder_;
+  std::string pluginFolder_;
 };
 
 }  // namespace vortel

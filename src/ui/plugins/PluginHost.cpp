@@ -31,7 +31,7 @@ std::string PluginHost::defaultPluginFolder() {
 }
 
 void PluginHost::scan(const std::string& pluginFolder) {
-  for (const Status& st : table_.scan(pluginFolder, main_.settings().tempPath))
+  for (const Status& st : table_.scan(pluginFolder))
     Dialogs::tell(&main_, QString::fromStdString(st.message));
 }
 

@@ -22,7 +22,7 @@ namespace {
 struct OwnPlugins : ::testing::Test {
   PluginTable table;
   void SetUp() override {
-    table.scan(VORTEL_OWN_PLUGINS, "/tmp");
+    table.scan(VORTEL_OWN_PLUGINS);
     if (table.count(kImportPlugin) == 0 || table.count(kExportPlugin) == 0) GTEST_SKIP() << "plug-ins not built";
   }
   const TPlugin& plugin(const char* name) { return table.entry(table.findByName(name)); }

@@ -118,7 +118,7 @@ TEST(PluginTable, ScanOrderLookupsAndCounts) {
   writeText(dir.file("e.ini"), "[plugin]\nkind=5\n");
   writeText(dir.file("readme.txt"), "[plugin]\nkind=5\n");
   PluginTable t;
-  EXPECT_TRUE(t.scan(dir.path() + "/", "/tmp").empty());
+  EXPECT_TRUE(t.scan(dir.path() + "/").empty());
   EXPECT_EQ(t.pluginFolder(), dir.path());
   EXPECT_EQ(t.entry(0).name, "noise");  // name order: a.ini first
   EXPECT_EQ(t.entry(1).name, "Noise");
@@ -135,7 +135,7 @@ TEST(PluginTable, ScanOrderLookupsAndCounts) {
 
   // A scan replaces the table; an unset or missing folder leaves it empty.
   for (const std::string& folder : {std::string(), dir.file("missing")}) {
-    EXPECT_TRUE(t.scan(folder, "/tmp").empty());
+    EXPECT_TRUE(t.scan(folder).empty());
     EXPECT_EQ(t.count(0) + t.count(2) + t.count(3) + t.count(5), 0) << folder;
   }
 }
@@ -144,7 +144,7 @@ TEST(PluginTable, MoreThan128Files) {
   TempDir dir;
   for (int i = 0; i < 129; ++i) writeText(dir.file(std::to_string(1000 + i) + ".ini"), "[plugin]\n");
   PluginTable t;
-  const auto messages = t.scan(dir.path(), "/tmp");
+  const auto messages = t.scan(dir.path());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, "You have too many plugins in your plugin folder !");
   EXPECT_EQ(t.count(0), 128);
