@@ -4,7 +4,6 @@
 // failures the user is told about, the progress window and its Cancel, and the bounce dialog.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -21,6 +20,7 @@
 #include "core/wav/Stereo.h"
 #include "core/wav/WavWriter.h"
 #include "support/SampleFixtures.h"
+#include "ui/bank/Stereo.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
 #include "ui/main/IntroForm.h"
@@ -209,11 +209,11 @@ class PluginWindowsTest : public QObject {
     ::setenv("VORTEL_TEST_PLUGIN_RESULT", rig.path("st.wav").c_str(), 1);
     rig.onModal(accept);
     rig.onModal([](QDialog* d) {
-      d->findChild<QComboBox*>("choiceList")->setCurrentIndex(scBoth);
+      qobject_cast<Stereo*>(d)->setChoice(scBoth);
       return int(QDialog::Accepted);
     });
     const int left = importWithPlugin(rig.main());
-    QCOMPARE(rig.modalsShown, (QStringList{"pluginImport", "stereoChoice"}));
+    QCOMPARE(rig.modalsShown, (QStringList{"pluginImport", "stereo"}));
     QVERIFY(left >= 0);
     const SampleSlots& slots = rig.project().slots;
     const int right = [&] {

@@ -8,11 +8,16 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
+#include "ui/bank/LoopManager.h"
+#include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/AboutWin.h"
 #include "ui/main/SongGrid.h"
+#include "ui/main/TribeForm.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/plugins/PluginHost.h"
 #include "ui/plugins/RenderCommands.h"
@@ -127,7 +132,6 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   stopBtn_->hide();
   rewindBtn_ = button("rewind_btn", Button::Rewind, 86, 90);
   samplesBtn_ = button("samples_btn", Button::Samples, 86, 121);
-  samplesBtn_->setEnabled(false);  // the sample manager arrives later
   tempoMinBtn_ = button("tempominbtn", Button::TempoMinus, 79, 26);
   tempoPlusBtn_ = button("tempoplusbtn", Button::TempoPlus, 152, 26);
   setHint(tempoMinBtn_, "Tempo -10 BPM");
@@ -168,6 +172,12 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   banner_->setGeometry(604, 20, 120, 120);
   banner_->setScaledContents(true);
   banner_->setAlignment(Qt::AlignCenter);
+  auto* bannerBtn = new QPushButton(cover);  // a clear button over the banner opens the profile
+  bannerBtn->setObjectName("bannerBtn");
+  bannerBtn->setGeometry(banner_->geometry());
+  bannerBtn->setStyleSheet("background: transparent; border: none;");
+  setHint(bannerBtn, "Personalize your Vortel");
+  connect(bannerBtn, &QPushButton::clicked, this, [this] { TribeForm::edit(*this); });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key) {
@@ -222,7 +232,12 @@ void MainWindow::buildMenu() {
   tools->setObjectName("Tools1");
   later(addItem(tools, "ImportPackage1", "Import sample package"));
   hidden(addItem(tools, "CreatePackage1", "Create sample package"));
-  later(addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U")));
+  QAction* findUnused = addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U"));
+  // The sample windows live as long as the main window; the strip shows what they changed.
+  auto* loopManager = new LoopManager(*this);
+  auto* unused = new Unused(*this);
+  connect(samplesBtn_, &ImageButton::clicked, this, [this, loopManager] { loopManager->manage(); refreshStrip(); });
+  connect(findUnused, &QAction::triggered, this, [this, unused] { unused->run(); refreshStrip(); });
   QMenu* delay = tools->addMenu("Global Delay Mode");
   delay->setObjectName("GlobalDelayMode1");
   delayMeasure_ = addItem(delay, "AffectMeasure1", "Changes affect measure");
@@ -277,7 +292,7 @@ void MainWindow::buildMenu() {
 
   QMenu* about = bar->addMenu("&About");
   about->setObjectName("About1");
-  later(addItem(about, "AboutVortel1", "About Vortel"));
+  connect(addItem(about, "AboutVortel1", "About Vortel"), &QAction::triggered, this, [this] { AboutWin::show(this); });
 }
 
 void MainWindow::checkAnimationSpeed() {

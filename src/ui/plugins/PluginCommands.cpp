@@ -1,9 +1,6 @@
 #include "ui/plugins/PluginCommands.h"
 
-#include <QComboBox>
 #include <QDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +10,7 @@
 #include "core/song/SampleTable.h"
 #include "core/wav/SampleFile.h"
 #include "core/wav/Stereo.h"
+#include "ui/bank/Stereo.h"
 #include "ui/common/Dialogs.h"
 #include "ui/main/MainWindow.h"
 #include "ui/plugins/EditImportPlug.h"
@@ -24,28 +22,6 @@ namespace vortel::ui {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-int askStereoPlainly(MainWindow& main, const QString& soundName) {
-  QDialog d(&main);
-  d.setObjectName("stereoChoice");
-  d.setWindowTitle("Stereo sound");
-  d.setFixedSize(300, 100);
-  (new QLabel(soundName + " is a stereo sound. Import it as:", &d))->setGeometry(8, 6, 284, 16);
-  auto* list = new QComboBox(&d);
-  list->setObjectName("choiceList");
-  list->setGeometry(8, 28, 284, 24);
-  for (const char* text : kStereoChoiceTexts) list->addItem(text);
-  list->setCurrentIndex(kDefaultStereoChoice);
-  auto* ok = new QPushButton("Ok", &d);
-  ok->setGeometry(212, 66, 80, 26);
-  QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-  return Dialogs::exec(&d) == QDialog::Accepted ? list->currentIndex() : -1;
-}
-
-StereoQuestion& stereoQuestion() {
-  static StereoQuestion q = askStereoPlainly;
-  return q;
-}
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
@@ -134,10 +110,6 @@ bool editWithChosen(MainWindow& main, int slot) {
 
 }  // namespace
 
-void setStereoQuestion(StereoQuestion question) {
-  stereoQuestion() = question ? std::move(question) : StereoQuestion(askStereoPlainly);
-}
-
 int importWithPlugin(MainWindow& main) {
   PluginHost& host = PluginHost::of(main);
   if (host.table().count(kImportPlugin) == 0) return -1;
@@ -162,9 +134,7 @@ int importWithPlugin(MainWindow& main) {
   const std::string name = "From " + chooser.chosenPluginName();
   std::vector<MonoPart> parts;
   if (read.info.channels == 2) {
-    const int choice = stereoQuestion()(main, qs(name));
-    if (choice < 0) return -1;
-    parts = ApplyStereoChoice(choice, read.buffer);
+    parts = ApplyStereoChoice(Stereo::ask(&main), read.buffer);
     if (parts.size() == 2 && free < 2) {  // no room for the right channel: it is dropped
       parts.pop_back();
       parts[0].nameSuffix.clear();

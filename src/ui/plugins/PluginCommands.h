@@ -6,9 +6,6 @@
 //
 // Thread: UI. Slots change through the session (fillNewSlot, replaceSlot), which take the engine
 // lock for the swap only.
-#include <QString>
-#include <functional>
-
 namespace vortel::ui {
 
 class MainWindow;
@@ -20,12 +17,6 @@ int importWithPlugin(MainWindow& main);
 /// its own plug-in or another edit plug-in ("Edit with external unit..."), any other goes to the
 /// edit plug-in the user chooses. True when the slot changed.
 bool editWithPlugin(MainWindow& main, int slot);
-
-/// Asks how a stereo sound is to be imported: one of the StereoChoice values, or -1 to import
-/// nothing. The default is a plain list of the choices (`stereoChoice`); the sample manager's
-/// stereo dialog can take its place.
-using StereoQuestion = std::function<int(MainWindow& main, const QString& soundName)>;
-void setStereoQuestion(StereoQuestion question);
 
 /// "There are currently no sample-editor plugins installed..."
 inline constexpr const char* kNoEditPluginsMessage = "There are currently no sample-editor plugins installed...";
