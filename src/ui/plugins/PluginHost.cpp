@@ -38,6 +38,8 @@ void PluginHost::scan(const std::string& pluginFolder) {
 int PluginHost::headerA() const { return main_.session().project().song.header[12]; }
 int PluginHost::headerB() const { return main_.session().project().song.header[13]; }
 
+void PluginHost::keepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 void PluginHost::withOutputReleased(const std::function<void()>& work) {
   if (main_.playing()) main_.playStop();
   main_.player().applicationDeactivated();
@@ -51,9 +53,7 @@ bool PluginHost::run(int index, std::string& file1, std::string& file2, const st
   const TPlugin& p = table_.entry(index);
   bool ran = false;
   withOutputReleased([&] {
-    // Painting goes on while the plug-in runs; input waits until it has ended.
-    ran = RunPlugin(p, headerA(), headerB(), file1, file2, launchFolder,
-                    [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    ran = RunPlugin(p, headerA(), headerB(), file1, file2, launchFolder, keepPainted);
   });
   if (!ran && p.used) Dialogs::tell(&main_, QString::fromStdString(PluginStartFailedMessage(p)));
   return ran;

@@ -42,6 +42,8 @@ class PluginHost : public QObject {
   bool run(int index, std::string& file1, std::string& file2, const std::string& launchFolder);
   /// Calls `work` with the song stopped and the sound output released, then restores it.
   void withOutputReleased(const std::function<void()>& work);
+  /// The wait of a launch: windows are painted, user input waits until the plug-in has ended.
+  static void keepPainted();
   /// What the callers hand a plug-in as headerA and headerB: the song header's bytes 12 and 13.
   int headerA() const;
   int headerB() const;

@@ -87,8 +87,7 @@ void renderSong(MainWindow& main) {
     options.cancel = &window.cancelRequested();
     st = ExportSong(main.session().sequencer(), path, OutputBlockBytes(main.settings().bufferSize),
                     plugin >= 0 ? &host.table().entry(plugin) : nullptr, host.headerA(), host.headerB(),
-                    [&window](int percent) { window.progress(percent); }, options,
-                    [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+                    [&window](int percent) { window.progress(percent); }, options, PluginHost::keepPainted);
     window.end();
   });
   if (!window.cancelRequested()) tellStatus(main, st);
