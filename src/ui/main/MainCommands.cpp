@@ -8,6 +8,7 @@
 
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
+#include "ui/generators/GeneratorCommands.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongGrid.h"
 #include "ui/main/SongInfo.h"
@@ -53,8 +54,9 @@ void MainWindow::openSong() {
 
 void MainWindow::openSongFile(const QString& path) {
   if (playing()) stopPlayback();
-  const Status st = session_.openSong(QFile::encodeName(path).toStdString(), owner());
+  const Status st = session_.loadSong(QFile::encodeName(path).toStdString(), owner());
   afterSongReset();
+  prerenderPatterns(*this);
   if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
   session_.project().song.changed = false;
   if (st.ok()) SongInfo::show(session_.project().song, this);

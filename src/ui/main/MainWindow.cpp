@@ -12,6 +12,7 @@
 
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/generators/GeneratorCommands.h"
 #include "ui/main/SongGrid.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
   buildMenu();
+  installGeneratorCommands(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);

@@ -1,0 +1,490 @@
+#include "ui/generators/DroxBox.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "core/base/Numbers.h"
+#include "core/engine/SemitoneTable.h"
+#include "core/session/Session.h"
+#include "core/song/SampleTable.h"
+#include "ui/common/ImageButton.h"
+#include "ui/generators/DragHandle.h"
+#include "ui/generators/DroxGrid.h"
+#include "ui/generators/PatchBox.h"
+#include "ui/generators/Knob.h"
+#include "ui/main/MainWindow.h"
+
+namespace vortel::ui {
+
+namespace {
+
+constexpr int kGridLeft = 96, kGridTop = 40;
+constexpr int kVolumeTop = 180, kVolumeBottom = 280;  // sl1..sl8: Volume = 280 - top
+constexpr int kDelayLeft = 405;                       // the three delay sliders start here
+constexpr double kTurn = 2.0 * M_PI / 340.0;          // knob angle per unit
+
+int roundInt(double x) { return int(roundHalfEven(x)); }
+
+QString percent(int value) { return QString::number(value) + "%"; }
+
+/// A small picture: a plate in the form's colours, optionally with a caption.
+QPixmap plate(int w, int h, const QColor& fill, const QString& caption = {}, bool pressed = false) {
+  QPixmap pm(w, h);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(22, 36, 22));
+  p.setBrush(pressed ? fill.darker(130) : fill);
+  p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 3, 3);
+  if (!caption.isEmpty()) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, pressed ? 1 : 0, w, h), Qt::AlignCenter, caption);
+  }
+  return pm;
+}
+
+QPixmap checkPicture(bool on) {
+  QPixmap pm = plate(13, 13, QColor(201, 248, 199));
+  if (on) {
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(22, 36, 22), 2));
+    p.drawLine(3, 6, 5, 9);
+    p.drawLine(5, 9, 10, 3);
+  }
+  return pm;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 14);
+  l->setStyleSheet("font: 10px 'DejaVu Sans';");
+  return l;
+}
+
+const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+}  // namespace
+
+DroxBox::DroxBox(MainWindow& main, const TDroxPattern& block)
+    : GeneratorEditorBase(main, "DRoX", "DRoX - drum computer"),
+      working_(block),
+      backup_(block),
+      engine_(std::make_unique<TDroxEngine>(main.session().project().slots)),
+      preview_(*engine_) {
+  working_.InUse = 1;
+  engine_->setPattern(working_);
+  engine_->DroxComputeStepLengths();
+  setFixedSize(660, 330);
+  buildControls();
+  buildVelocityPanel();
+  placeShared(QPoint(496, kGridTop), QPoint(496, 190));
+  refresh();
+}
+
+DroxBox::~DroxBox() { stopPreview(); }
+
+// ---- Construction.
+
+void DroxBox::buildControls() {
+  grid_ = new DroxGrid(working_, this);
+  grid_->move(kGridLeft, kGridTop);
+  connect(grid_, &DroxGrid::cellClicked, this, &DroxBox::gridCellClicked);
+
+  for (int t = 0; t < kDroxTracks; ++t) {
+    QLabel* l = caption(this, "...", 8, kGridTop + 1 + DroxGrid::kCellHeight * t, 84);
+    l->setObjectName(QString("s%1").arg(t + 1));
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+    labels_[size_t(t)] = l;
+
+    const int x = kGridLeft + 6 + 24 * t;
+    auto* rail = new QFrame(this);
+    rail->setGeometry(x + 5, kVolumeTop, 4, kVolumeBottom - kVolumeTop + 8);
+    rail->setStyleSheet("background: rgb(75,97,74);");
+    auto* sl = new DragHandle(Qt::Vertical, kVolumeTop, kVolumeBottom, this);
+    sl->setObjectName(QString("sl%1").arg(t + 1));
+    sl->setPixmap(plate(14, 8, QColor(201, 248, 199)));
+    sl->setGeometry(x, kVolumeTop, 14, 8);
+    connect(sl, &DragHandle::moved, this, [this, t, sl](int top) {
+      const int volume = kVolumeBottom - top;
+      edit([&] {
+        working_.Tracks[t].Volume = volume;
+        engine_->DroxApplyTrackVolume(t);
+      });
+      showTip(sl, percent(volume));
+    });
+    connect(sl, &DragHandle::released, this, &DroxBox::hideTip);
+    volume_[size_t(t)] = sl;
+
+    auto* di = new QLabel(this);
+    di->setObjectName(QString("di%1").arg(t + 1));
+    di->setGeometry(x, kVolumeBottom + 16, 13, 13);
+    di->installEventFilter(this);
+    distort_[size_t(t)] = di;
+  }
+  caption(this, "Volume", 8, kVolumeTop, 60);
+  caption(this, "Drive", 8, kVolumeBottom + 15, 60);
+
+  auto knobShape = [](int centre, int r1, int r2, std::function<double(int)> angle) {
+    Knob::Shape s;
+    s.centre = centre;
+    s.r1 = r1;
+    s.r2 = r2;
+    s.angle = std::move(angle);
+    return s;
+  };
+  tempoKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
+  tempoKnob_->setObjectName("tempoKnob");
+  tempoKnob_->move(310, 186);
+  connect(tempoKnob_, &Knob::moved, this, &DroxBox::setTempo);
+  shuffleKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
+  shuffleKnob_->setObjectName("shuffleKnob");
+  shuffleKnob_->move(310, 218);
+  connect(shuffleKnob_, &Knob::moved, this, &DroxBox::setShuffle);
+  distKnob_ = new Knob(knobShape(20, 4, 9, [](int v) { return (4 * v + 40) * kTurn; }), 63, 0, 63, this);
+  distKnob_->setObjectName("distKnob");
+  distKnob_->move(310, 252);
+  connect(distKnob_, &Knob::moved, this, [this](int d) {
+    edit([&] { working_.Distortion = uint8_t(d); });
+    showTip(distKnob_, percent(roundInt(d / 63.0 * 100.0)));
+  });
+  for (Knob* k : {tempoKnob_, shuffleKnob_, distKnob_}) connect(k, &Knob::released, this, &DroxBox::hideTip);
+
+  auto box = [this](const char* name, int maxLength, int y) {
+    auto* b = new QLineEdit(this);
+    b->setObjectName(name);
+    b->setMaxLength(maxLength);
+    b->setGeometry(334, y, 34, 17);
+    b->setAlignment(Qt::AlignCenter);
+    b->setStyleSheet("QLineEdit { background: rgb(75,97,74); color: rgb(201,248,199); border: none;"
+                     " font: bold 11px 'DejaVu Sans'; }");
+    return b;
+  };
+  tempoBox_ = box("tempoBox", 3, 187);
+  shuffleBox_ = box("shuffleBox", 2, 219);
+  connect(tempoBox_, &QLineEdit::textChanged, this, &DroxBox::tempoBoxChanged);
+  connect(shuffleBox_, &QLineEdit::textChanged, this, &DroxBox::shuffleBoxChanged);
+  caption(this, "BPM", 372, 189, 30);
+  caption(this, "Shuffle", 372, 221, 36);
+  caption(this, "Drive curve", 356, 264, 60);
+
+  auto delaySlider = [this](const char* name, int y, int hi, int snap) {
+    auto* rail = new QFrame(this);
+    rail->setGeometry(kDelayLeft, y + 3, hi - kDelayLeft + 10, 4);
+    rail->setStyleSheet("background: rgb(75,97,74);");
+    auto* d = new DragHandle(Qt::Horizontal, kDelayLeft, hi, this, snap);
+    d->setObjectName(name);
+    d->setPixmap(plate(10, 10, QColor(201, 248, 199)));
+    d->setGeometry(kDelayLeft, y, 10, 10);
+    connect(d, &DragHandle::released, this, &DroxBox::hideTip);
+    return d;
+  };
+  caption(this, "Delay send", 405, 176);
+  amount_ = delaySlider("amount_slider", 190, 464, 1);
+  connect(amount_, &DragHandle::moved, this, [this](int left) {
+    const int n = left - kDelayLeft;
+    edit([&] {
+      working_.DelaySend = roundInt(n / 62.0 * 100.0);
+      engine_->DroxSetupDelay();
+    });
+    showTip(amount_, percent(roundInt(n / 59.0 * 100.0)));
+  });
+  caption(this, "Feedback", 405, 208);
+  feedback_ = delaySlider("feedback_slider", 222, 464, 1);
+  connect(feedback_, &DragHandle::moved, this, [this](int left) {
+    const int n = left - kDelayLeft;
+    edit([&] {
+      working_.DelayFeedback = n / 60.0;
+      engine_->DroxSetupDelay();
+    });
+    showTip(feedback_, percent(roundInt(n / 59.0 * 100.0)));
+  });
+  caption(this, "Delay time", 405, 240);
+  steps_ = delaySlider("steps_slider", 254, 465, 12);
+  connect(steps_, &DragHandle::moved, this, [this](int left) {
+    const int steps = (left - kDelayLeft) / 12;
+    edit([&] {
+      working_.DelaySteps = steps;
+      engine_->DroxSetupDelay();
+    });
+    showTip(steps_, QString::number(steps) + " st.");
+  });
+
+  renderButton_ = new ImageButton(plate(90, 24, QColor(127, 199, 123), "Render && Go"),
+                                  plate(90, 24, QColor(127, 199, 123), "Render && Go", true), this);
+  renderButton_->setObjectName("renderButton");
+  renderButton_->move(556, 190);
+  connect(renderButton_, &ImageButton::clicked, this, &DroxBox::renderAndGo);
+}
+
+void DroxBox::buildVelocityPanel() {
+  velocityPanel_ = new QFrame(this);
+  velocityPanel_->setObjectName("velocity_panel");
+  velocityPanel_->setGeometry(0, 0, 84, 44);
+  velocityPanel_->setFrameShape(QFrame::Box);
+  velocityPanel_->setStyleSheet("QFrame#velocity_panel { background: rgb(58,76,58); }");
+  velocityImg_ = new QLabel(velocityPanel_);
+  velocityImg_->setObjectName("velocity_img");
+  velocityImg_->setGeometry(1, 1, 82, 42);
+  velocityImg_->setStyleSheet("font: 8px 'DejaVu Sans'; color: rgb(201,248,199);");
+  velocityImg_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  velocityImg_->setText("vel \n\n\npitch ");
+  velocityImg_->installEventFilter(this);
+
+  velocitySlider_ = new DragHandle(Qt::Horizontal, 5, 63, velocityPanel_);
+  velocitySlider_->setObjectName("velocity_slider");
+  velocitySlider_->setPixmap(plate(12, 10, QColor(201, 248, 199)));
+  velocitySlider_->setGeometry(5, 6, 12, 10);
+  connect(velocitySlider_, &DragHandle::moved, this, &DroxBox::setVelocity);
+  pitchSlider_ = new DragHandle(Qt::Horizontal, 6, 49, velocityPanel_);
+  pitchSlider_->setObjectName("pitch_slider");
+  pitchSlider_->setPixmap(plate(12, 10, QColor(157, 232, 153)));
+  pitchSlider_->setGeometry(6, 26, 12, 10);
+  connect(pitchSlider_, &DragHandle::moved, this, &DroxBox::setPitch);
+  for (DragHandle* s : {velocitySlider_, pitchSlider_})
+    connect(s, &DragHandle::released, this, &DroxBox::closeVelocityPanel);
+  pitchBtn_ = new QLabel(velocityPanel_);
+  pitchBtn_->setObjectName("pitch_btn");
+  pitchBtn_->setPixmap(plate(16, 14, QColor(127, 199, 123), "#"));
+  pitchBtn_->setGeometry(64, 24, 16, 14);
+  pitchBtn_->installEventFilter(this);
+  velocityPanel_->hide();
+
+  klavier_ = new QFrame(this);
+  klavier_->setObjectName("klavier");
+  klavier_->setGeometry(0, 0, 84, 110);
+  klavierBox_ = new QListWidget(klavier_);
+  klavierBox_->setObjectName("klavierBox");
+  klavierBox_->setGeometry(0, 0, 84, 110);
+  klavierBox_->setStyleSheet("font: 10px 'DejaVu Sans';");
+  klavierBox_->addItem("- - -");
+  for (int octave = 1; octave <= 3; ++octave)
+    for (const char* name : kNoteNames) klavierBox_->addItem(QString("%1 %2").arg(name).arg(octave));
+  connect(klavierBox_, &QListWidget::currentRowChanged, this, &DroxBox::chooseNote);
+  klavier_->hide();
+}
+
+// ---- The working pattern.
+
+void DroxBox::restoreBackup() { working_ = backup_; }
+
+std::vector<int16_t> DroxBox::renderPattern() { return engine_->RenderDroxPattern(); }
+
+void DroxBox::resetPreview() { engine_->DroxStartPreview(); }
+
+void DroxBox::assignSample(int slot) {
+  if (slot >= 0 && slot < kSlots) working_.Tracks[selTrack_].Sample = slot;
+}
+
+void DroxBox::stopVoicesOf(int slot) { engine_->DroxStopVoicesOf(slot); }
+
+void DroxBox::forgetSample(int slot) {
+  engine_->DroxStopVoicesOf(slot);
+  for (TDroxPattern* p : {&working_, &backup_})
+    for (TDroxTrack& t : p->Tracks)
+      if (t.Sample == slot) t.Sample = kNoSample;
+}
+
+// ---- The grid and the velocity panel.
+
+void DroxBox::gridCellClicked(int step, int track, Qt::MouseButton button) {
+  if (step < 0 || step >= kDroxSteps || track < 0 || track >= kDroxTracks) return;
+  if (button == Qt::RightButton) {
+    openVelocityPanel(step, track);
+    return;
+  }
+  if (button != Qt::LeftButton) return;
+  edit([&] {
+    TDroxTrack& t = working_.Tracks[track];
+    if (t.Steps[step] < 0) {
+      t.Steps[step] = lastVelocity_;
+      t.Pitch[step] = newHitPitch_;
+    } else {
+      t.Steps[step] = -1;
+    }
+  });
+  grid_->update();
+}
+
+void DroxBox::openVelocityPanel(int step, int track) {
+  selStep_ = step;
+  selTrack_ = track;
+  const int cellX = DroxGrid::kCellWidth * step + kGridLeft;
+  int left = std::min(cellX - 34, grid_->width() - 83);
+  if (cellX < 36) left = 2;
+  int top = DroxGrid::kCellHeight * track + kGridTop + 13;
+  if (top > grid_->height() - 24) top -= 46;
+  const TDroxTrack& t = working_.Tracks[track];
+  velocitySlider_->setPlace(roundInt(std::clamp(t.Steps[step], 0, 100) / 100.0 * 57.0) + 5);
+  pitchSlider_->setPlace(roundInt(std::clamp(t.Pitch[step], 0.0, 2.0) * 22.0) + 5);
+  velocityPanel_->move(left, top);
+  velocityPanel_->show();
+  velocityPanel_->raise();
+}
+
+void DroxBox::setVelocity(int place) {
+  const int v = std::clamp(roundInt((place - 5) / 57.0 * 100.0), 0, 100);
+  lastVelocity_ = v;
+  if (working_.Tracks[selTrack_].Steps[selStep_] == v) return;
+  edit([&] { working_.Tracks[selTrack_].Steps[selStep_] = v; });
+  grid_->update();
+}
+
+void DroxBox::setPitch(int place) {
+  const double pitch = std::clamp((place - 5) / 22.0, 0.0, 2.0);
+  edit([&] { working_.Tracks[selTrack_].Pitch[selStep_] = pitch; });
+  showTip(velocityPanel_, percent(roundInt(pitch * 100.0)));
+}
+
+void DroxBox::togglePitchList() {
+  if (klavier_->isVisible()) {
+    closeVelocityPanel();
+    return;
+  }
+  klavierBox_->blockSignals(true);
+  klavierBox_->setCurrentRow(0);
+  klavierBox_->blockSignals(false);
+  klavier_->move(velocityPanel_->pos());
+  klavier_->show();
+  klavier_->raise();
+}
+
+void DroxBox::chooseNote(int k) {
+  if (k < 1 || k > 36) return;
+  const double pitch = SemitoneTable[size_t(k + 23)];
+  edit([&] { working_.Tracks[selTrack_].Pitch[selStep_] = pitch; });
+}
+
+void DroxBox::closeVelocityPanel() {
+  velocityPanel_->hide();
+  klavier_->hide();
+  hideTip();
+}
+
+// ---- Tracks.
+
+void DroxBox::trackLabelClicked(int track, const QPoint& globalPos) {
+  if (track < 0 || track >= kDroxTracks) return;
+  selTrack_ = track;
+  popupSamples(globalPos);
+}
+
+void DroxBox::toggleDistort(int track) {
+  if (track < 0 || track >= kDroxTracks) return;
+  edit([&] { working_.Tracks[track].Distort = working_.Tracks[track].Distort ? 0 : 1; });
+  refreshTrack(track);
+}
+
+bool DroxBox::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+  auto* e = static_cast<QMouseEvent*>(event);
+  if (e->button() != Qt::LeftButton) return false;
+  for (int t = 0; t < kDroxTracks; ++t) {
+    if (watched == labels_[size_t(t)] && type == QEvent::MouseButtonPress) {
+      trackLabelClicked(t, e->globalPosition().toPoint());
+      return true;
+    }
+    if (watched == distort_[size_t(t)] && type == QEvent::MouseButtonPress) {
+      toggleDistort(t);
+      return true;
+    }
+  }
+  if (watched == pitchBtn_ && type == QEvent::MouseButtonRelease) {
+    togglePitchList();
+    return true;
+  }
+  if (watched == velocityImg_ && type == QEvent::MouseButtonRelease) {
+    closeVelocityPanel();
+    return true;
+  }
+  return false;
+}
+
+// ---- Tempo and shuffle.
+
+void DroxBox::setTempo(int tempo) {
+  edit([&] {
+    working_.Tempo = tempo;
+    engine_->DroxComputeStepLengths();
+  });
+  tempoKnob_->setValue(tempo);
+  refreshing_ = true;
+  tempoBox_->setText(QString::number(tempo));
+  refreshing_ = false;
+}
+
+void DroxBox::setShuffle(int shuffle) {
+  edit([&] {
+    working_.Shuffle = shuffle;
+    engine_->DroxComputeStepLengths();
+  });
+  shuffleKnob_->setValue(shuffle);
+  refreshing_ = true;
+  shuffleBox_->setText(QString::number(shuffle));
+  refreshing_ = false;
+}
+
+void DroxBox::tempoBoxChanged(const QString& text) {
+  if (refreshing_) return;
+  const BoxChange c = numberBoxChange(text, 30, 303, working_.Tempo);
+  if (c.kind == BoxChange::SetText) tempoBox_->setText(c.text);
+  if (c.kind != BoxChange::Take) return;
+  edit([&] {
+    working_.Tempo = c.value;
+    engine_->DroxComputeStepLengths();
+  });
+  tempoKnob_->setValue(c.value);
+}
+
+void DroxBox::shuffleBoxChanged(const QString& text) {
+  if (refreshing_) return;
+  const BoxChange c = numberBoxChange(text, 0, 50, working_.Shuffle);
+  if (c.kind == BoxChange::SetText) shuffleBox_->setText(c.text);
+  if (c.kind != BoxChange::Take) return;
+  edit([&] {
+    working_.Shuffle = c.value;
+    engine_->DroxComputeStepLengths();
+  });
+  shuffleKnob_->setValue(c.value);
+}
+
+// ---- Refresh.
+
+void DroxBox::refreshTrack(int t) {
+  const TDroxTrack& track = working_.Tracks[t];
+  const SampleSlots& slots = session().project().slots;
+  labels_[size_t(t)]->setText(IsUsedSlot(slots, track.Sample)
+                                  ? QString::fromStdString(slots[track.Sample].name)
+                                  : QString("..."));
+  distort_[size_t(t)]->setPixmap(checkPicture(track.Distort != 0));
+  volume_[size_t(t)]->setPlace(kVolumeBottom - std::clamp(track.Volume, 0, 100));
+}
+
+void DroxBox::refresh() {
+  patchBox().refill(session().project().slots);
+  feedback_->setPlace(std::min(roundInt(working_.DelayFeedback * 62.0) + kDelayLeft, 464));
+  amount_->setPlace(std::min(roundInt(working_.DelaySend / 100.0 * 59.0) + kDelayLeft, 464));
+  steps_->setPlace(12 * working_.DelaySteps + kDelayLeft);
+  for (int t = 0; t < kDroxTracks; ++t) refreshTrack(t);
+  grid_->update();
+  tempoKnob_->setValue(working_.Tempo);
+  shuffleKnob_->setValue(working_.Shuffle);
+  distKnob_->setValue(working_.Distortion);
+  refreshing_ = true;
+  tempoBox_->setText(QString::number(working_.Tempo));
+  shuffleBox_->setText(QString::number(working_.Shuffle));
+  refreshing_ = false;
+}
+
+}  // namespace vortel::ui

@@ -1,0 +1,134 @@
+#pragma once
+// What the DRoX and SWooN pattern editors share: the modal form with its menu ("Render && Go",
+// "Cancel", "Render to WAV"), the preview controller over the player (play/stop buttons, Space),
+// the floating drag tooltip, the patch-sample pop-up and `patchBox` with Import / Replace /
+// Delete. A subclass owns its engine, its working pattern and the backup, builds its controls
+// and implements the hooks below.
+//
+// The preview runs on the audio thread, reading the working pattern; every write to the working
+// pattern or the engine goes through edit(), under the session's engine lock.
+//
+// Thread: UI.
+#include <QDialog>
+#include <mutex>
+#include <vector>
+
+#include "core/song/Song.h"
+
+class QLabel;
+class QMenuBar;
+
+namespace vortel {
+class PreviewSource;
+class Session;
+}  // namespace vortel
+
+namespace vortel::ui {
+
+class ImageButton;
+class MainWindow;
+class PatchBox;
+class PatchPopup;
+
+class GeneratorEditorBase : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kNoPatchMessage = "Please import a patch/sample first...";
+  static constexpr const char* kBuiltInMessage = "This is a built-in sample. You can't delete this one";
+  static constexpr const char* kDeleteQuestion = "Delete this sample ?";
+  static constexpr const char* kFileFailedMessage = "Error: output file could not be created...";
+
+  GeneratorEditorBase(MainWindow& main, const char* objectName, const QString& caption);
+  ~GeneratorEditorBase() override;
+
+  /// What a new text of a number box (tempo, shuffle) does: lo..hi is taken; a negative number
+  /// puts `current` back; text that is not a whole number empties the box; anything else
+  /// (an empty box, a number still being typed, one above hi) is ignored.
+  struct BoxChange {
+    enum Kind { Ignore, SetText, Take };
+    Kind kind = Ignore;
+    QString text;
+    int value = 0;
+  };
+  static BoxChange numberBoxChange(const QString& text, int lo, int hi, int current);
+
+  bool previewing() const { return previewing_; }
+  QMenuBar* menu() const { return menu_; }
+  PatchBox& patchBox() const { return *patchBox_; }
+  PatchPopup& samplePop() const { return *samplePop_; }
+
+  /// Puts the backup back into the working pattern (Cancel). Safe to call more than once.
+  virtual void restoreBackup() = 0;
+  /// One bar of the working pattern, rendered off the lock (preview stopped).
+  virtual std::vector<int16_t> renderPattern() = 0;
+
+ public Q_SLOTS:
+  /// `playButton` / `stopButton`.
+  void startPreview();
+  void stopPreview();
+  /// "Render && Go": stop preview, close with OK.
+  void renderAndGo();
+  /// "Cancel" (also Escape and the window's close button): restore the backup, close.
+  void reject() override;
+  /// "Render to WAV".
+  void renderToWav();
+  /// `patchBox`'s buttons.
+  void importPatch();
+  void replacePatch();
+  void deletePatch();
+
+ protected:
+  Session& session() const;
+  MainWindow& main() const { return main_; }
+  /// Runs `write` under the engine lock: every change of the working pattern or the engine.
+  template <class F>
+  void edit(F&& write) {
+    std::lock_guard lock(engineLock());
+    write();
+  }
+
+  // ---- Hooks. Called under the engine lock where said.
+  /// Under the lock: the engine's preview start (fresh delay, step lengths, voices at step 0).
+  virtual void resetPreview() = 0;
+  virtual PreviewSource& previewSource() = 0;
+  /// Under the lock: the selected track or channel plays `slot`.
+  virtual void assignSample(int slot) = 0;
+  /// Under the lock: every voice playing `slot` stops (its audio is about to change).
+  virtual void stopVoicesOf(int slot) = 0;
+  /// Under the lock: `slot` is being deleted: its voices stop and the working pattern and the
+  /// backup name no sample instead.
+  virtual void forgetSample(int slot) = 0;
+  /// Redraws every control from the working pattern.
+  virtual void refresh() = 0;
+
+  /// Shows `samplePop` at `globalPos`, or, with no patch sample in the song, the message and
+  /// the import.
+  void popupSamples(const QPoint& globalPos);
+  /// The floating `toolTipLabel` beside `near` with `text`; hidden again on mouse-up.
+  void showTip(QWidget* near, const QString& text);
+  void hideTip();
+  /// Places `patchBox`, the play/stop pair and the menu's standard items; call once.
+  void placeShared(const QPoint& patchBox, const QPoint& playButton);
+  /// Follows the main window's tooltip setting: sets `hint` as w's tooltip when hints are on.
+  void setHint(QWidget* w, const char* hint);
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  std::mutex& engineLock() const;
+
+  MainWindow& main_;
+  QMenuBar* menu_;
+  PatchBox* patchBox_;
+  PatchPopup* samplePop_;
+  QLabel* toolTip_;
+  ImageButton* playButton_;
+  ImageButton* stopButton_;
+  ImageButton* spaceButton_ = nullptr;  ///< pressed by Space, released on key-up
+  bool previewing_ = false;
+  bool keyHeld_ = false;
+};
+
+}  // namespace vortel::ui
