@@ -347,7 +347,7 @@ void DroxBox::setPitch(int place) {
 }
 
 void DroxBox::togglePitchList() {
-  if (klavier_->isVisible()) {
+  if (!klavier_->isHidden()) {
     closeVelocityPanel();
     return;
   }
