@@ -220,8 +220,8 @@ void DroxBox::buildControls() {
     showTip(steps_, QString::number(steps) + " st.");
   });
 
-  renderButton_ = new ImageButton(plate(90, 24, QColor(127, 199, 123), "Render && Go"),
-                                  plate(90, 24, QColor(127, 199, 123), "Render && Go", true), this);
+  renderButton_ = new ImageButton(plate(90, 24, QColor(127, 199, 123), "Render & Go"),
+                                  plate(90, 24, QColor(127, 199, 123), "Render & Go", true), this);
   renderButton_->setObjectName("renderButton");
   renderButton_->move(556, 190);
   connect(renderButton_, &ImageButton::clicked, this, &DroxBox::renderAndGo);
