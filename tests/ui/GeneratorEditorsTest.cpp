@@ -28,6 +28,7 @@
 #include "ui/generators/DragHandle.h"
 #include "ui/generators/DroxBox.h"
 #include "ui/generators/DroxGrid.h"
+#include "ui/generators/DroxVelocityPanel.h"
 #include "ui/generators/GeneratorCommands.h"
 #include "ui/generators/Knob.h"
 #include "ui/generators/PatchBox.h"
@@ -209,7 +210,8 @@ class GeneratorEditorsTest : public QObject {
     DroxDefaultPattern(block);
     DroxBox box(h.main(), block);
     child<DroxGrid>(box, "Grid")->click(QPoint(1 + 12 * 4 + 2, 1 + 16 * 1 + 2), Qt::RightButton);
-    box.togglePitchList();
+    auto* panel = child<DroxVelocityPanel>(box, "velocity_panel");
+    panel->togglePitchList();
     auto* list = child<QListWidget>(box, "klavierBox");
     QCOMPARE(list->count(), 37);
     QCOMPARE(list->currentRow(), 0);
@@ -217,8 +219,8 @@ class GeneratorEditorsTest : public QObject {
     QCOMPARE(found.size(), 1);
     list->setCurrentItem(found.first());
     QCOMPARE(box.working().Tracks[1].Pitch[4], pitch);
-    box.togglePitchList();  // closing the list closes the panel too
-    QVERIFY(child<QWidget>(box, "velocity_panel")->isHidden());
+    panel->togglePitchList();  // closing the list closes the panel too
+    QVERIFY(panel->isHidden());
   }
 
   // ---- Knobs, boxes and delay sliders.
@@ -376,6 +378,13 @@ class GeneratorEditorsTest : public QObject {
     QCOMPARE(h.count(Kind::Tell, GeneratorEditorBase::kBuiltInMessage), 1);
     QCOMPARE(h.count(Kind::Ask), 0);
     QVERIFY(p.slots[internal].inUse);
+
+    // A refresh keeps the chosen entry while it is still a patch.
+    list.selectSlot(150);
+    box.trackLabelClicked(7, QPoint(1, 1));
+    child<QAction>(box.samplePop(), "Sample151")->trigger();
+    QCOMPARE(box.working().Tracks[7].Sample, 151);
+    QCOMPARE(list.selectedSlot(), 150);
 
     // A user patch: the question; No keeps everything, and the chosen entry stays chosen.
     list.selectSlot(150);
@@ -590,12 +599,45 @@ class GeneratorEditorsTest : public QObject {
     }
   }
 
-  void toolsMenuEntries() {
+  void menuCommandsAndOpenSong() {
     Harness h;
-    QVERIFY(child<QAction>(h.main(), "NewDrox1")->isEnabled());
-    QVERIFY(!child<QAction>(h.main(), "NewSwoon1")->isEnabled());
-    QVERIFY(!child<QAction>(h.main(), "RefreshGenerators1")->isVisible());
-    QCOMPARE(newSwoonPattern(h.main()), -1);
+    MainWindow& w = h.main();
+    Project& p = h.project();
+    QVERIFY(child<QAction>(w, "NewDrox1")->isEnabled());
+    QVERIFY(!child<QAction>(w, "NewSwoon1")->isEnabled());
+    QCOMPARE(newSwoonPattern(w), -1);
+
+    // "New DRoX pattern" opens the editor.
+    h.inEditor([](DroxBox& box) { box.reject(); });
+    child<QAction>(w, "NewDrox1")->trigger();
+    QCOMPARE(h.count(Kind::Modal), 1);
+
+    // The hidden "Refresh DRoX / SWooN" renders every pattern, also while the song plays.
+    test::putSample(p, 170, skPatch, click(800), "kick");
+    putDroxSlot(p, 171, 3, 170);
+    p.song.patterns[0]->channels[0].sampleIndex = 171;
+    auto* refresh = child<QAction>(w, "RefreshGenerators1");
+    QVERIFY(!refresh->isVisible());
+    w.playStop();
+    QVERIFY(w.playing());
+    refresh->trigger();
+    QCOMPARE(p.slots[171].length, 88192);
+    w.playStop();
+
+    // "Open song" renders the song's patterns into their slots.
+    const QString song = h.dir.path() + "/drums.vt";
+    QVERIFY(w.session().saveSong(QFile::encodeName(song).toStdString()).ok());
+    w.openSongFile(song);
+    bool found = false;
+    for (int k = 0; k < kSlots; ++k) {
+      const TSampleSlot& s = p.slots[k];
+      if (!s.inUse || s.kind != skDroxPattern) continue;
+      found = true;
+      QCOMPARE(s.length, 88192);
+      QCOMPARE(int(s.rendered), 1);
+    }
+    QVERIFY(found);
+    QVERIFY(!p.song.changed);
   }
 };
 

@@ -4,19 +4,18 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "core/base/Numbers.h"
-#include "core/engine/SemitoneTable.h"
 #include "core/session/Session.h"
 #include "core/song/SampleTable.h"
 #include "ui/common/ImageButton.h"
 #include "ui/generators/DragHandle.h"
 #include "ui/generators/DroxGrid.h"
+#include "ui/generators/DroxVelocityPanel.h"
+#include "ui/generators/GeneratorPictures.h"
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/Knob.h"
 #include "ui/main/MainWindow.h"
@@ -34,44 +33,12 @@ int roundInt(double x) { return int(roundHalfEven(x)); }
 
 QString percent(int value) { return QString::number(value) + "%"; }
 
-/// A small picture: a plate in the form's colours, optionally with a caption.
-QPixmap plate(int w, int h, const QColor& fill, const QString& caption = {}, bool pressed = false) {
-  QPixmap pm(w, h);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(22, 36, 22));
-  p.setBrush(pressed ? fill.darker(130) : fill);
-  p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 3, 3);
-  if (!caption.isEmpty()) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, pressed ? 1 : 0, w, h), Qt::AlignCenter, caption);
-  }
-  return pm;
-}
-
-QPixmap checkPicture(bool on) {
-  QPixmap pm = plate(13, 13, QColor(201, 248, 199));
-  if (on) {
-    QPainter p(&pm);
-    p.setPen(QPen(QColor(22, 36, 22), 2));
-    p.drawLine(3, 6, 5, 9);
-    p.drawLine(5, 9, 10, 3);
-  }
-  return pm;
-}
-
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(x, y, w, 14);
   l->setStyleSheet("font: 10px 'DejaVu Sans';");
   return l;
 }
-
-const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 }  // namespace
 
@@ -113,7 +80,7 @@ void DroxBox::buildControls() {
     rail->setStyleSheet("background: rgb(75,97,74);");
     auto* sl = new DragHandle(Qt::Vertical, kVolumeTop, kVolumeBottom, this);
     sl->setObjectName(QString("sl%1").arg(t + 1));
-    sl->setPixmap(plate(14, 8, QColor(201, 248, 199)));
+    sl->setPixmap(pictures::plate(14, 8, pictures::kHandle));
     sl->setGeometry(x, kVolumeTop, 14, 8);
     connect(sl, &DragHandle::moved, this, [this, t, sl](int top) {
       const int volume = kVolumeBottom - top;
@@ -184,7 +151,7 @@ void DroxBox::buildControls() {
     rail->setStyleSheet("background: rgb(75,97,74);");
     auto* d = new DragHandle(Qt::Horizontal, kDelayLeft, hi, this, snap);
     d->setObjectName(name);
-    d->setPixmap(plate(10, 10, QColor(201, 248, 199)));
+    d->setPixmap(pictures::plate(10, 10, pictures::kHandle));
     d->setGeometry(kDelayLeft, y, 10, 10);
     connect(d, &DragHandle::released, this, &DroxBox::hideTip);
     return d;
@@ -220,58 +187,21 @@ void DroxBox::buildControls() {
     showTip(steps_, QString::number(steps) + " st.");
   });
 
-  renderButton_ = new ImageButton(plate(90, 24, QColor(127, 199, 123), "Render & Go"),
-                                  plate(90, 24, QColor(127, 199, 123), "Render & Go", true), this);
+  renderButton_ = new ImageButton(pictures::plate(90, 24, pictures::kPlate, "Render & Go"),
+                                  pictures::plate(90, 24, pictures::kPlate, "Render & Go", true), this);
   renderButton_->setObjectName("renderButton");
   renderButton_->move(556, 190);
   connect(renderButton_, &ImageButton::clicked, this, &DroxBox::renderAndGo);
 }
 
 void DroxBox::buildVelocityPanel() {
-  velocityPanel_ = new QFrame(this);
-  velocityPanel_->setObjectName("velocity_panel");
-  velocityPanel_->setGeometry(0, 0, 84, 44);
-  velocityPanel_->setFrameShape(QFrame::Box);
-  velocityPanel_->setStyleSheet("QFrame#velocity_panel { background: rgb(58,76,58); }");
-  velocityImg_ = new QLabel(velocityPanel_);
-  velocityImg_->setObjectName("velocity_img");
-  velocityImg_->setGeometry(1, 1, 82, 42);
-  velocityImg_->setStyleSheet("font: 8px 'DejaVu Sans'; color: rgb(201,248,199);");
-  velocityImg_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  velocityImg_->setText("vel \n\n\npitch ");
-  velocityImg_->installEventFilter(this);
-
-  velocitySlider_ = new DragHandle(Qt::Horizontal, 5, 63, velocityPanel_);
-  velocitySlider_->setObjectName("velocity_slider");
-  velocitySlider_->setPixmap(plate(12, 10, QColor(201, 248, 199)));
-  velocitySlider_->setGeometry(5, 6, 12, 10);
-  connect(velocitySlider_, &DragHandle::moved, this, &DroxBox::setVelocity);
-  pitchSlider_ = new DragHandle(Qt::Horizontal, 6, 49, velocityPanel_);
-  pitchSlider_->setObjectName("pitch_slider");
-  pitchSlider_->setPixmap(plate(12, 10, QColor(157, 232, 153)));
-  pitchSlider_->setGeometry(6, 26, 12, 10);
-  connect(pitchSlider_, &DragHandle::moved, this, &DroxBox::setPitch);
-  for (DragHandle* s : {velocitySlider_, pitchSlider_})
-    connect(s, &DragHandle::released, this, &DroxBox::closeVelocityPanel);
-  pitchBtn_ = new QLabel(velocityPanel_);
-  pitchBtn_->setObjectName("pitch_btn");
-  pitchBtn_->setPixmap(plate(16, 14, QColor(127, 199, 123), "#"));
-  pitchBtn_->setGeometry(64, 24, 16, 14);
-  pitchBtn_->installEventFilter(this);
-  velocityPanel_->hide();
-
-  klavier_ = new QFrame(this);
-  klavier_->setObjectName("klavier");
-  klavier_->setGeometry(0, 0, 84, 110);
-  klavierBox_ = new QListWidget(klavier_);
-  klavierBox_->setObjectName("klavierBox");
-  klavierBox_->setGeometry(0, 0, 84, 110);
-  klavierBox_->setStyleSheet("font: 10px 'DejaVu Sans';");
-  klavierBox_->addItem("- - -");
-  for (int octave = 1; octave <= 3; ++octave)
-    for (const char* name : kNoteNames) klavierBox_->addItem(QString("%1 %2").arg(name).arg(octave));
-  connect(klavierBox_, &QListWidget::currentRowChanged, this, &DroxBox::chooseNote);
-  klavier_->hide();
+  velocityPanel_ = new DroxVelocityPanel(this);
+  connect(velocityPanel_, &DroxVelocityPanel::velocityMoved, this, &DroxBox::setVelocity);
+  connect(velocityPanel_, &DroxVelocityPanel::pitchMoved, this, &DroxBox::setPitch);
+  connect(velocityPanel_, &DroxVelocityPanel::noteChosen, this, [this](double pitch) {
+    edit([&] { working_.Tracks[selTrack_].Pitch[selStep_] = pitch; });
+  });
+  connect(velocityPanel_, &DroxVelocityPanel::closed, this, &DroxBox::hideTip);
 }
 
 // ---- The working pattern.
@@ -325,50 +255,19 @@ void DroxBox::openVelocityPanel(int step, int track) {
   int top = DroxGrid::kCellHeight * track + kGridTop + 13;
   if (top > grid_->height() - 24) top -= 46;
   const TDroxTrack& t = working_.Tracks[track];
-  velocitySlider_->setPlace(roundInt(std::clamp(t.Steps[step], 0, 100) / 100.0 * 57.0) + 5);
-  pitchSlider_->setPlace(roundInt(std::clamp(t.Pitch[step], 0.0, 2.0) * 22.0) + 5);
-  velocityPanel_->move(left, top);
-  velocityPanel_->show();
-  velocityPanel_->raise();
+  velocityPanel_->open(QPoint(left, top), t.Steps[step], t.Pitch[step]);
 }
 
-void DroxBox::setVelocity(int place) {
-  const int v = std::clamp(roundInt((place - 5) / 57.0 * 100.0), 0, 100);
-  lastVelocity_ = v;
-  if (working_.Tracks[selTrack_].Steps[selStep_] == v) return;
-  edit([&] { working_.Tracks[selTrack_].Steps[selStep_] = v; });
+void DroxBox::setVelocity(int velocity) {
+  lastVelocity_ = velocity;
+  if (working_.Tracks[selTrack_].Steps[selStep_] == velocity) return;
+  edit([&] { working_.Tracks[selTrack_].Steps[selStep_] = velocity; });
   grid_->update();
 }
 
-void DroxBox::setPitch(int place) {
-  const double pitch = std::clamp((place - 5) / 22.0, 0.0, 2.0);
+void DroxBox::setPitch(double pitch) {
   edit([&] { working_.Tracks[selTrack_].Pitch[selStep_] = pitch; });
   showTip(velocityPanel_, percent(roundInt(pitch * 100.0)));
-}
-
-void DroxBox::togglePitchList() {
-  if (!klavier_->isHidden()) {
-    closeVelocityPanel();
-    return;
-  }
-  klavierBox_->blockSignals(true);
-  klavierBox_->setCurrentRow(0);
-  klavierBox_->blockSignals(false);
-  klavier_->move(velocityPanel_->pos());
-  klavier_->show();
-  klavier_->raise();
-}
-
-void DroxBox::chooseNote(int k) {
-  if (k < 1 || k > 36) return;
-  const double pitch = SemitoneTable[size_t(k + 23)];
-  edit([&] { working_.Tracks[selTrack_].Pitch[selStep_] = pitch; });
-}
-
-void DroxBox::closeVelocityPanel() {
-  velocityPanel_->hide();
-  klavier_->hide();
-  hideTip();
 }
 
 // ---- Tracks.
@@ -386,27 +285,18 @@ void DroxBox::toggleDistort(int track) {
 }
 
 bool DroxBox::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+  if (event->type() != QEvent::MouseButtonPress) return false;
   auto* e = static_cast<QMouseEvent*>(event);
   if (e->button() != Qt::LeftButton) return false;
   for (int t = 0; t < kDroxTracks; ++t) {
-    if (watched == labels_[size_t(t)] && type == QEvent::MouseButtonPress) {
+    if (watched == labels_[size_t(t)]) {
       trackLabelClicked(t, e->globalPosition().toPoint());
       return true;
     }
-    if (watched == distort_[size_t(t)] && type == QEvent::MouseButtonPress) {
+    if (watched == distort_[size_t(t)]) {
       toggleDistort(t);
       return true;
     }
-  }
-  if (watched == pitchBtn_ && type == QEvent::MouseButtonRelease) {
-    togglePitchList();
-    return true;
-  }
-  if (watched == velocityImg_ && type == QEvent::MouseButtonRelease) {
-    closeVelocityPanel();
-    return true;
   }
   return false;
 }
@@ -467,7 +357,7 @@ void DroxBox::refreshTrack(int t) {
   labels_[size_t(t)]->setText(IsUsedSlot(slots, track.Sample)
                                   ? QString::fromStdString(slots[track.Sample].name)
                                   : QString("..."));
-  distort_[size_t(t)]->setPixmap(checkPicture(track.Distort != 0));
+  distort_[size_t(t)]->setPixmap(pictures::check(track.Distort != 0));
   volume_[size_t(t)]->setPlace(kVolumeBottom - std::clamp(track.Volume, 0, 100));
 }
 

@@ -16,14 +16,13 @@
 #include "audio/GeneratorPreview.h"
 #include "ui/generators/GeneratorEditorBase.h"
 
-class QFrame;
 class QLineEdit;
-class QListWidget;
 
 namespace vortel::ui {
 
 class DragHandle;
 class DroxGrid;
+class DroxVelocityPanel;
 class ImageButton;
 class Knob;
 
@@ -57,12 +56,6 @@ class DroxBox : public GeneratorEditorBase {
   void trackLabelClicked(int track, const QPoint& globalPos);
   /// `di1`..`di8`.
   void toggleDistort(int track);
-  /// `pitch_btn`: the note list over the velocity panel, or both closed.
-  void togglePitchList();
-  /// `klavierBox` row k: k >= 1 sets the selected cell's pitch to semitone k + 23.
-  void chooseNote(int k);
-  /// Closes the velocity panel, the note list and the tooltip.
-  void closeVelocityPanel();
 
  protected:
   void resetPreview() override;
@@ -77,8 +70,8 @@ class DroxBox : public GeneratorEditorBase {
   void buildControls();
   void buildVelocityPanel();
   void openVelocityPanel(int step, int track);
-  void setVelocity(int place);
-  void setPitch(int place);
+  void setVelocity(int velocity);
+  void setPitch(double pitch);
   void setTempo(int tempo);
   void setShuffle(int shuffle);
   void tempoBoxChanged(const QString& text);
@@ -101,12 +94,7 @@ class DroxBox : public GeneratorEditorBase {
   Knob *tempoKnob_ = nullptr, *shuffleKnob_ = nullptr, *distKnob_ = nullptr;
   QLineEdit *tempoBox_ = nullptr, *shuffleBox_ = nullptr;
   DragHandle *amount_ = nullptr, *feedback_ = nullptr, *steps_ = nullptr;
-  QFrame* velocityPanel_ = nullptr;
-  QLabel* velocityImg_ = nullptr;
-  DragHandle *velocitySlider_ = nullptr, *pitchSlider_ = nullptr;
-  QLabel* pitchBtn_ = nullptr;
-  QFrame* klavier_ = nullptr;
-  QListWidget* klavierBox_ = nullptr;
+  DroxVelocityPanel* velocityPanel_ = nullptr;
   ImageButton* renderButton_ = nullptr;
 };
 

@@ -106,10 +106,6 @@ void GeneratorEditorBase::placeShared(const QPoint& patchBox, const QPoint& play
   menu_->setGeometry(0, 0, width(), menu_->sizeHint().height());
 }
 
-void GeneratorEditorBase::setHint(QWidget* w, const char* hint) {
-  if (main_.settings().tooltips) w->setToolTip(hint);
-}
-
 GeneratorEditorBase::BoxChange GeneratorEditorBase::numberBoxChange(const QString& text, int lo, int hi,
                                                                     int current) {
   if (text.isEmpty()) return {};

@@ -109,8 +109,6 @@ class GeneratorEditorBase : public QDialog {
   void hideTip();
   /// Places `patchBox`, the play/stop pair and the menu's standard items; call once.
   void placeShared(const QPoint& patchBox, const QPoint& playButton);
-  /// Follows the main window's tooltip setting: sets `hint` as w's tooltip when hints are on.
-  void setHint(QWidget* w, const char* hint);
 
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
