@@ -141,6 +141,18 @@ void putDroxSlot(Project& p, int slot, int b, int patch) {
   d.Tracks[0].Steps[16] = 80;
 }
 
+TDroxPattern defaultBlock() {
+  TDroxPattern d;
+  DroxDefaultPattern(d);
+  return d;
+}
+
+/// An editor open on a default block.
+struct OpenEditor {
+  Harness h;
+  DroxBox box{h.main(), defaultBlock()};
+};
+
 bool sameBytes(const TDroxPattern& a, const TDroxPattern& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
@@ -152,10 +164,8 @@ class GeneratorEditorsTest : public QObject {
   // ---- The grid and the velocity panel.
 
   void gridClicksAndTheVelocityPanel() {
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    DroxBox& box = e.box;
     auto* panel = child<QWidget>(box, "velocity_panel");
     DroxGrid* grid = box.findChild<DroxGrid*>("Grid");
     QVERIFY(grid);
@@ -205,10 +215,8 @@ class GeneratorEditorsTest : public QObject {
   void noteListSetsSemitonePitches() {
     QFETCH(QString, note);
     QFETCH(double, pitch);
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    DroxBox& box = e.box;
     child<DroxGrid>(box, "Grid")->click(QPoint(1 + 12 * 4 + 2, 1 + 16 * 1 + 2), Qt::RightButton);
     auto* panel = child<DroxVelocityPanel>(box, "velocity_panel");
     panel->togglePitchList();
@@ -226,10 +234,8 @@ class GeneratorEditorsTest : public QObject {
   // ---- Knobs, boxes and delay sliders.
 
   void tempoAndShuffleBoxesAndKnobs() {
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    DroxBox& box = e.box;
     auto* tempo = child<QLineEdit>(box, "tempoBox");
     QCOMPARE(tempo->text(), QString("120"));
     struct Case {
@@ -270,10 +276,8 @@ class GeneratorEditorsTest : public QObject {
   }
 
   void delayAndVolumeSliderRanges() {
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    DroxBox& box = e.box;
     auto* amount = child<DragHandle>(box, "amount_slider");
     auto* feedback = child<DragHandle>(box, "feedback_slider");
     auto* steps = child<DragHandle>(box, "steps_slider");
@@ -496,10 +500,9 @@ class GeneratorEditorsTest : public QObject {
   // ---- Render to WAV and the preview.
 
   void renderToWavWritesOneMonoBar() {
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    Harness& h = e.h;
+    DroxBox& box = e.box;
     const QString path = h.dir.path() + "/bar.wav";
     h.script(Kind::SaveFile, [&](const Dialogs::Request& r) {
       h.asked.emplace_back(Kind::SaveFile, r.folder);
@@ -552,10 +555,8 @@ class GeneratorEditorsTest : public QObject {
   }
 
   void spaceTogglesThePreviewOnce() {
-    Harness h;
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    OpenEditor e;
+    DroxBox& box = e.box;
     auto key = [&](QEvent::Type type, bool repeat) {
       QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, " ", repeat);
       QApplication::sendEvent(&box, &e);

@@ -113,11 +113,9 @@ void DroxBox::buildControls() {
   tempoKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
   tempoKnob_->setObjectName("tempoKnob");
   tempoKnob_->move(310, 186);
-  connect(tempoKnob_, &Knob::moved, this, &DroxBox::setTempo);
   shuffleKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
   shuffleKnob_->setObjectName("shuffleKnob");
   shuffleKnob_->move(310, 218);
-  connect(shuffleKnob_, &Knob::moved, this, &DroxBox::setShuffle);
   distKnob_ = new Knob(knobShape(20, 4, 9, [](int v) { return (4 * v + 40) * kTurn; }), 63, 0, 63, this);
   distKnob_->setObjectName("distKnob");
   distKnob_->move(310, 252);
@@ -139,8 +137,18 @@ void DroxBox::buildControls() {
   };
   tempoBox_ = box("tempoBox", 3, 187);
   shuffleBox_ = box("shuffleBox", 2, 219);
-  connect(tempoBox_, &QLineEdit::textChanged, this, &DroxBox::tempoBoxChanged);
-  connect(shuffleBox_, &QLineEdit::textChanged, this, &DroxBox::shuffleBoxChanged);
+  // Tempo and shuffle are heard from the next step.
+  auto timing = [this](int32_t TDroxPattern::*field) {
+    return [this, field](int value) {
+      edit([&] {
+        working_.*field = value;
+        engine_->DroxComputeStepLengths();
+      });
+    };
+  };
+  bindKnobAndBox(tempoKnob_, tempoBox_, 30, 303, [this] { return int(working_.Tempo); }, timing(&TDroxPattern::Tempo));
+  bindKnobAndBox(shuffleKnob_, shuffleBox_, 0, 50, [this] { return int(working_.Shuffle); },
+                 timing(&TDroxPattern::Shuffle));
   caption(this, "BPM", 372, 189, 30);
   caption(this, "Shuffle", 372, 221, 36);
   caption(this, "Drive curve", 356, 264, 60);
@@ -301,54 +309,6 @@ bool DroxBox::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-// ---- Tempo and shuffle.
-
-void DroxBox::setTempo(int tempo) {
-  edit([&] {
-    working_.Tempo = tempo;
-    engine_->DroxComputeStepLengths();
-  });
-  tempoKnob_->setValue(tempo);
-  refreshing_ = true;
-  tempoBox_->setText(QString::number(tempo));
-  refreshing_ = false;
-}
-
-void DroxBox::setShuffle(int shuffle) {
-  edit([&] {
-    working_.Shuffle = shuffle;
-    engine_->DroxComputeStepLengths();
-  });
-  shuffleKnob_->setValue(shuffle);
-  refreshing_ = true;
-  shuffleBox_->setText(QString::number(shuffle));
-  refreshing_ = false;
-}
-
-void DroxBox::tempoBoxChanged(const QString& text) {
-  if (refreshing_) return;
-  const BoxChange c = numberBoxChange(text, 30, 303, working_.Tempo);
-  if (c.kind == BoxChange::SetText) tempoBox_->setText(c.text);
-  if (c.kind != BoxChange::Take) return;
-  edit([&] {
-    working_.Tempo = c.value;
-    engine_->DroxComputeStepLengths();
-  });
-  tempoKnob_->setValue(c.value);
-}
-
-void DroxBox::shuffleBoxChanged(const QString& text) {
-  if (refreshing_) return;
-  const BoxChange c = numberBoxChange(text, 0, 50, working_.Shuffle);
-  if (c.kind == BoxChange::SetText) shuffleBox_->setText(c.text);
-  if (c.kind != BoxChange::Take) return;
-  edit([&] {
-    working_.Shuffle = c.value;
-    engine_->DroxComputeStepLengths();
-  });
-  shuffleKnob_->setValue(c.value);
-}
-
 // ---- Refresh.
 
 void DroxBox::refreshTrack(int t) {
@@ -371,10 +331,8 @@ void DroxBox::refresh() {
   tempoKnob_->setValue(working_.Tempo);
   shuffleKnob_->setValue(working_.Shuffle);
   distKnob_->setValue(working_.Distortion);
-  refreshing_ = true;
-  tempoBox_->setText(QString::number(working_.Tempo));
-  shuffleBox_->setText(QString::number(working_.Shuffle));
-  refreshing_ = false;
+  showNumber(tempoBox_, working_.Tempo);
+  showNumber(shuffleBox_, working_.Shuffle);
 }
 
 }  // namespace vortel::ui

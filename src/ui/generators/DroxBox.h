@@ -72,10 +72,6 @@ class DroxBox : public GeneratorEditorBase {
   void openVelocityPanel(int step, int track);
   void setVelocity(int velocity);
   void setPitch(double pitch);
-  void setTempo(int tempo);
-  void setShuffle(int shuffle);
-  void tempoBoxChanged(const QString& text);
-  void shuffleBoxChanged(const QString& text);
   void refreshTrack(int t);
 
   TDroxPattern working_, backup_;
@@ -85,7 +81,6 @@ class DroxBox : public GeneratorEditorBase {
   int selStep_ = 0, selTrack_ = 0;
   int lastVelocity_ = 90;
   double newHitPitch_ = 1.0;
-  bool refreshing_ = false;  ///< boxes written by refresh() are not read back
 
   DroxGrid* grid_ = nullptr;
   std::array<QLabel*, kDroxTracks> labels_{};

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -13,6 +14,7 @@
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
 #include "ui/generators/GeneratorCommands.h"
+#include "ui/generators/Knob.h"
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/PatchPopup.h"
 #include "ui/main/MainWindow.h"
@@ -115,6 +117,26 @@ GeneratorEditorBase::BoxChange GeneratorEditorBase::numberBoxChange(const QStrin
   if (n < 0) return {BoxChange::SetText, QString::number(current), 0};
   if (n >= lo && n <= hi) return {BoxChange::Take, QString(), n};
   return {};
+}
+
+void GeneratorEditorBase::showNumber(QLineEdit* box, int value) {
+  const QSignalBlocker quiet(box);
+  box->setText(QString::number(value));
+}
+
+void GeneratorEditorBase::bindKnobAndBox(Knob* knob, QLineEdit* box, int lo, int hi, std::function<int()> current,
+                                         std::function<void(int)> apply) {
+  connect(knob, &Knob::moved, this, [box, apply](int value) {
+    apply(value);
+    showNumber(box, value);
+  });
+  connect(box, &QLineEdit::textChanged, this, [=](const QString& text) {
+    const BoxChange c = numberBoxChange(text, lo, hi, current());
+    if (c.kind == BoxChange::SetText) box->setText(c.text);
+    if (c.kind != BoxChange::Take) return;
+    apply(c.value);
+    knob->setValue(c.value);
+  });
 }
 
 // ---- Preview.

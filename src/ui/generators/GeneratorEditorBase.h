@@ -10,12 +10,14 @@
 //
 // Thread: UI.
 #include <QDialog>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "core/song/Song.h"
 
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 
 namespace vortel {
@@ -26,6 +28,7 @@ class Session;
 namespace vortel::ui {
 
 class ImageButton;
+class Knob;
 class MainWindow;
 class PatchBox;
 class PatchPopup;
@@ -51,6 +54,9 @@ class GeneratorEditorBase : public QDialog {
     int value = 0;
   };
   static BoxChange numberBoxChange(const QString& text, int lo, int hi, int current);
+
+  /// Shows `value` in a number box without reading it back.
+  static void showNumber(QLineEdit* box, int value);
 
   bool previewing() const { return previewing_; }
   QMenuBar* menu() const { return menu_; }
@@ -100,6 +106,12 @@ class GeneratorEditorBase : public QDialog {
   virtual void forgetSample(int slot) = 0;
   /// Redraws every control from the working pattern.
   virtual void refresh() = 0;
+
+  /// Ties a knob to its number box (tempo, shuffle): a knob drag or a box entry in lo..hi
+  /// (numberBoxChange) is given to `apply`, which writes the pattern under the lock, and shown
+  /// by the other control. `current` reads the value the box puts back.
+  void bindKnobAndBox(Knob* knob, QLineEdit* box, int lo, int hi, std::function<int()> current,
+                      std::function<void(int)> apply);
 
   /// Shows `samplePop` at `globalPos`, or, with no patch sample in the song, the message and
   /// the import.
