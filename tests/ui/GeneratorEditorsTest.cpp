@@ -409,6 +409,35 @@ class GeneratorEditorsTest : public QObject {
     QCOMPARE(box.working().Tracks[6].Sample, 151);
   }
 
+  void patchBoxImportAndReplaceUseTheSampleManager() {
+    Harness h;
+    Project& p = h.project();
+    test::putSample(p, 150, skPatch, click(100), "snare");
+    std::vector<int> replaced;
+    setPatchSampleCommands({[&](MainWindow&) {
+                              test::putSample(p, 152, skPatch, click(100), "imported");
+                              return 152;
+                            },
+                            [&](MainWindow& m, int slot) {
+                              replaced.push_back(slot);
+                              TSampleSlot fresh = p.slots[slot];
+                              fresh.name = "replaced";
+                              m.session().replaceSlot(slot, std::move(fresh));
+                              return true;
+                            }});
+    TDroxPattern block = defaultBlock();
+    block.Tracks[0].Sample = 150;
+    DroxBox box(h.main(), block);
+    box.startPreview();
+    box.replacePatch();
+    QCOMPARE(replaced, std::vector<int>{150});
+    QVERIFY(box.previewing());  // paused for the replacement only
+    QCOMPARE(child<QLabel>(box, "s1")->text(), QString("replaced"));
+    box.importPatch();
+    QCOMPARE(box.patchBox().count(), 2);
+    QCOMPARE(box.patchBox().selectedSlot(), 152);
+  }
+
   // ---- Entry procedures.
 
   void newPatternRendersIntoANewSlot() {

@@ -231,10 +231,15 @@ void GeneratorEditorBase::replacePatch() {
   const int slot = patchBox_->selectedSlot();
   const auto& replace = patchSampleCommands().replacePatch;
   if (slot < 0 || !replace) return;
-  // The voices let go of the old audio before it is freed.
+  // The preview pauses while the sound changes: the working pattern still names the slot, so a
+  // running preview could start a voice on the old audio between its voices being stopped here
+  // and the replacement freeing that audio.
+  const bool resume = previewing_;
+  stopPreview();
   edit([&] { stopVoicesOf(slot); });
   replace(main_, slot);
   refresh();
+  if (resume) startPreview();
 }
 
 void GeneratorEditorBase::deletePatch() {
