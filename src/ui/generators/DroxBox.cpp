@@ -224,8 +224,6 @@ void DroxBox::assignSample(int slot) {
   if (slot >= 0 && slot < kSlots) working_.Tracks[selTrack_].Sample = slot;
 }
 
-void DroxBox::stopVoicesOf(int slot) { engine_->DroxStopVoicesOf(slot); }
-
 void DroxBox::forgetSample(int slot) {
   engine_->DroxStopVoicesOf(slot);
   for (TDroxPattern* p : {&working_, &backup_})

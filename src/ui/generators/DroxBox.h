@@ -61,7 +61,6 @@ class DroxBox : public GeneratorEditorBase {
   void resetPreview() override;
   PreviewSource& previewSource() override { return preview_; }
   void assignSample(int slot) override;
-  void stopVoicesOf(int slot) override;
   void forgetSample(int slot) override;
   void refresh() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -180,14 +180,10 @@ void GeneratorEditorBase::keyReleaseEvent(QKeyEvent* event) {
 
 // ---- Closing.
 
-void GeneratorEditorBase::renderAndGo() {
-  stopPreview();
-  accept();
-}
+void GeneratorEditorBase::renderAndGo() { accept(); }
 
 void GeneratorEditorBase::reject() {
   edit([this] { restoreBackup(); });
-  stopPreview();
   QDialog::reject();
 }
 
@@ -231,12 +227,11 @@ void GeneratorEditorBase::replacePatch() {
   const int slot = patchBox_->selectedSlot();
   const auto& replace = patchSampleCommands().replacePatch;
   if (slot < 0 || !replace) return;
-  // The preview pauses while the sound changes: the working pattern still names the slot, so a
-  // running preview could start a voice on the old audio between its voices being stopped here
-  // and the replacement freeing that audio.
+  // The preview pauses while the sound changes (a restart resets every voice): the working
+  // pattern still names the slot, so a running preview could start a voice on the old audio
+  // just before the replacement frees it.
   const bool resume = previewing_;
   stopPreview();
-  edit([&] { stopVoicesOf(slot); });
   replace(main_, slot);
   refresh();
   if (resume) startPreview();

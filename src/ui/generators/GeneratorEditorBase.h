@@ -59,6 +59,7 @@ class GeneratorEditorBase : public QDialog {
   static void showNumber(QLineEdit* box, int value);
 
   bool previewing() const { return previewing_; }
+  /// The menu bar, for an editor's own items after the shared ones.
   QMenuBar* menu() const { return menu_; }
   PatchBox& patchBox() const { return *patchBox_; }
   PatchPopup& samplePop() const { return *samplePop_; }
@@ -72,7 +73,7 @@ class GeneratorEditorBase : public QDialog {
   /// `playButton` / `stopButton`.
   void startPreview();
   void stopPreview();
-  /// "Render && Go": stop preview, close with OK.
+  /// "Render && Go" and the editor's render button: close with OK.
   void renderAndGo();
   /// "Cancel" (also Escape and the window's close button): restore the backup, close.
   void reject() override;
@@ -85,7 +86,6 @@ class GeneratorEditorBase : public QDialog {
 
  protected:
   Session& session() const;
-  MainWindow& main() const { return main_; }
   /// Runs `write` under the engine lock: every change of the working pattern or the engine.
   template <class F>
   void edit(F&& write) {
@@ -99,8 +99,6 @@ class GeneratorEditorBase : public QDialog {
   virtual PreviewSource& previewSource() = 0;
   /// Under the lock: the selected track or channel plays `slot`.
   virtual void assignSample(int slot) = 0;
-  /// Under the lock: every voice playing `slot` stops (its audio is about to change).
-  virtual void stopVoicesOf(int slot) = 0;
   /// Under the lock: `slot` is being deleted: its voices stop and the working pattern and the
   /// backup name no sample instead.
   virtual void forgetSample(int slot) = 0;
@@ -124,6 +122,7 @@ class GeneratorEditorBase : public QDialog {
 
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  /// Every way of closing stops the preview first.
   void done(int result) override;
 
  private:
