@@ -104,7 +104,7 @@ void DroxBox::buildControls() {
 
   auto knobShape = [](int centre, int r1, int r2, std::function<double(int)> angle) {
     Knob::Shape s;
-    s.centre = centre;
+    s.centre = QPoint(centre, centre);
     s.r1 = r1;
     s.r2 = r2;
     s.angle = std::move(angle);

@@ -9,7 +9,7 @@ namespace vortel::ui {
 
 Knob::Knob(Shape shape, int base, int lo, int hi, QWidget* parent)
     : QWidget(parent), shape_(std::move(shape)), base_(base), lo_(lo), hi_(hi) {
-  setFixedSize(2 * shape_.centre + 1, 2 * shape_.centre + 1);
+  setFixedSize(2 * shape_.centre.x() + 1, 2 * shape_.centre.y() + 1);
   setCursor(Qt::SizeVerCursor);
   value_ = base_ - lo_;
 }
@@ -36,15 +36,15 @@ void Knob::drag(int dy) {
 
 void Knob::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int m = shape_.centre;
+  const int mx = shape_.centre.x(), my = shape_.centre.y();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(22, 36, 22), 1));
   p.setBrush(shape_.colour);
-  p.drawEllipse(QRectF(0.5, 0.5, 2 * m, 2 * m));
+  p.drawEllipse(QRectF(0.5, 0.5, 2 * mx, 2 * my));
   p.setRenderHint(QPainter::Antialiasing, false);
   const double a = shape_.angle ? shape_.angle(value_) : 0.0;
   auto point = [&](int r, int shift) {
-    return QPoint(int(std::trunc(m - std::sin(a) * r)) + shift, int(std::trunc(m + std::cos(a) * r)) + shift);
+    return QPoint(int(std::trunc(mx - std::sin(a) * r)) + shift, int(std::trunc(my + std::cos(a) * r)) + shift);
   };
   p.setPen(Qt::white);
   p.drawLine(point(shape_.r1, 1), point(shape_.r2, 1));

@@ -3,12 +3,13 @@
 // and per-channel knobs. The knob keeps a position p = `base` - value; a drag moves p by the
 // mouse's vertical travel, held to lo..hi, and the value becomes base - p.
 //
-// It is drawn as a disc with a pointer line from radius r1 to r2 around the centre (m, m) at
-// angle a (0 pointing down, growing clockwise): x = trunc(m - sin(a) r), y = trunc(m + cos(a) r),
+// It is drawn as a disc with a pointer line from radius r1 to r2 around the centre (mx, my) at
+// angle a (0 pointing down, growing clockwise): x = trunc(mx - sin(a) r), y = trunc(my + cos(a) r),
 // drawn white one pixel down-right, then black.
 //
 // Thread: UI.
 #include <QColor>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
@@ -18,8 +19,8 @@ class Knob : public QWidget {
   Q_OBJECT
  public:
   struct Shape {
-    int centre = 9;        ///< m; the knob is 2m + 1 pixels square
-    int r1 = 2, r2 = 4;    ///< pointer radii
+    QPoint centre{9, 9};  ///< the knob is 2 mx + 1 by 2 my + 1 pixels
+    int r1 = 2, r2 = 4;   ///< pointer radii
     QColor colour{58, 76, 58};
     /// The pointer angle in radians for a value.
     std::function<double(int value)> angle;
