@@ -143,6 +143,7 @@ void GeneratorEditorBase::bindKnobAndBox(Knob* knob, QLineEdit* box, int lo, int
 
 void GeneratorEditorBase::startPreview() {
   if (previewing_) return;
+  if (main_.playing()) main_.playStop();  // the preview takes the output from the song
   edit([this] { resetPreview(); });
   const Status st = main_.player().startPreview(&previewSource());
   if (!st.ok()) {
