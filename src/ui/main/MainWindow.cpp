@@ -16,6 +16,7 @@
 #include "ui/main/SongGrid.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
+#include "ui/strip/ChannelStrip.h"
 
 namespace vortel::ui {
 
@@ -57,6 +58,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setGeometry(0, 100, 784, 250);
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
+  strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
   installGeneratorCommands(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -225,7 +227,7 @@ void MainWindow::buildMenu() {
   delaySong_ = addItem(delay, "AffectSong1", "Changes affect entire song");
   for (QAction* a : {delayMeasure_, delaySong_}) {
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this] { setGlobalDelay(!settings_.globalDelay); });
+    connect(a, &QAction::triggered, this, [this, a] { setGlobalDelay(a == delaySong_); });
   }
   tools->addSeparator();
   later(addItem(tools, "NewDrox1", "New DRoX pattern"));
