@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include "core/song/SampleTable.h"
 #include "core/wav/WavWriter.h"
 #include "support/SampleFixtures.h"
+#include "ui/bank/LoopManager.h"
+#include "ui/bank/WaveDlg.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
 #include "ui/generators/DragHandle.h"
@@ -68,7 +71,6 @@ class Harness {
   ~Harness() {
     window.reset();
     Dialogs::setResponder(nullptr);
-    setPatchSampleCommands({});
   }
 
   MainWindow& main() { return *window; }
@@ -86,6 +88,17 @@ class Harness {
       return Dialogs::Reply{Answer::Ok, {}, box->result()};
     });
   }
+  /// The next WAV dialog of the sample manager picks `path`.
+  void pickWav(const QString& path) {
+    script(Kind::Modal, [path](const Dialogs::Request& r) {
+      auto* d = qobject_cast<WaveDlg*>(r.dialog);
+      if (!d) qFatal("expected the WAV dialog");
+      d->setFolder(QFileInfo(path).absolutePath());
+      d->setFileName(QFileInfo(path).fileName());
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+  }
+  /// Requests of a kind whose text (or modal dialog name) is `text`, or all of the kind.
   int count(Kind kind, const QString& text = {}) const {
     int n = 0;
     for (const auto& [k, t] : asked) n += k == kind && (text.isEmpty() || t == text);
@@ -101,7 +114,7 @@ class Harness {
 
  private:
   Dialogs::Reply respond(const Dialogs::Request& r) {
-    asked.emplace_back(r.kind, r.text);
+    asked.emplace_back(r.kind, r.dialog ? r.dialog->objectName() : r.text);
     auto& queue = scripted[r.kind];
     if (!queue.empty()) {
       Handler h = std::move(queue.front());
@@ -152,6 +165,15 @@ struct OpenEditor {
   Harness h;
   DroxBox box{h.main(), defaultBlock()};
 };
+
+/// A mono 16-bit WAV file.
+void writeWav(const QString& path, const std::vector<int16_t>& samples) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  const auto header = MakeWavHeader(1, 44100, uint32_t(samples.size() * 2));
+  f.write(reinterpret_cast<const char*>(header.data()), qint64(header.size()));
+  f.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+}
 
 bool sameBytes(const TDroxPattern& a, const TDroxPattern& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -346,18 +368,18 @@ class GeneratorEditorsTest : public QObject {
     Harness h;
     for (int k = 0; k < kSlots; ++k)
       if (h.project().slots[k].kind == skPatch) ClearSlot(h.project().slots, k);
-    int imports = 0;
-    setPatchSampleCommands({[&](MainWindow&) {
-                              ++imports;
-                              return -1;
-                            },
-                            {}});
-    TDroxPattern block;
-    DroxDefaultPattern(block);
-    DroxBox box(h.main(), block);
+    const QString wav = h.dir.path() + "/kick.wav";
+    writeWav(wav, click(300));
+    h.pickWav(wav);
+    DroxBox box(h.main(), defaultBlock());
     box.trackLabelClicked(0, QPoint(10, 10));
     QCOMPARE(h.count(Kind::Tell, GeneratorEditorBase::kNoPatchMessage), 1);
-    QCOMPARE(imports, 1);
+    QCOMPARE(h.count(Kind::Modal, "wavedlg"), 1);
+    // The import went through the sample manager as a patch, and the list shows it.
+    QCOMPARE(box.patchBox().count(), 1);
+    const int slot = box.patchBox().selectedSlot();
+    QCOMPARE(int(h.project().slots[slot].kind), int(skPatch));
+    QCOMPARE(h.project().slots[slot].length, 300);
   }
 
   void patchBoxDelete() {
@@ -367,8 +389,9 @@ class GeneratorEditorsTest : public QObject {
     test::putSample(p, internal, skPatch, click(100), "built-in hat", true);
     test::putSample(p, 150, skPatch, click(100), "user snare");
     test::putSample(p, 151, skPatch, click(100), "user clap");
-    TDroxPattern block;
-    DroxDefaultPattern(block);
+    putDroxSlot(p, 152, 4, 150);  // another pattern of the song plays it too
+    p.song.patterns[2]->channels[3].sampleIndex = 150;
+    TDroxPattern block = defaultBlock();
     block.Tracks[0].Sample = 150;
     block.Tracks[5].Sample = 150;
     block.Tracks[6].Sample = 151;
@@ -379,7 +402,7 @@ class GeneratorEditorsTest : public QObject {
     // A built-in patch is refused without a question.
     list.selectSlot(internal);
     box.deletePatch();
-    QCOMPARE(h.count(Kind::Tell, GeneratorEditorBase::kBuiltInMessage), 1);
+    QCOMPARE(h.count(Kind::Tell, LoopManager::kDeleteBuiltIn), 1);
     QCOMPARE(h.count(Kind::Ask), 0);
     QVERIFY(p.slots[internal].inUse);
 
@@ -390,17 +413,20 @@ class GeneratorEditorsTest : public QObject {
     QCOMPARE(box.working().Tracks[7].Sample, 151);
     QCOMPARE(list.selectedSlot(), 150);
 
-    // A user patch: the question; No keeps everything, and the chosen entry stays chosen.
-    list.selectSlot(150);
+    // A user patch: the question; No keeps everything.
     h.answer(Kind::Ask, Answer::No);
     box.deletePatch();
-    QCOMPARE(h.count(Kind::Ask, GeneratorEditorBase::kDeleteQuestion), 1);
+    QCOMPARE(h.count(Kind::Ask, LoopManager::kDeleteQuestion), 1);
+    QVERIFY(p.slots[150].inUse);
     QCOMPARE(box.working().Tracks[0].Sample, 150);
-    QCOMPARE(list.selectedSlot(), 150);
 
-    // Yes: no track of the working pattern or of the backup names it any more.
+    // Yes: the slot is freed and nothing names it any more: not the song, not the other
+    // pattern, not the working pattern, not the backup a Cancel would restore.
     h.answer(Kind::Ask, Answer::Yes);
     box.deletePatch();
+    QVERIFY(!p.slots[150].inUse);
+    QCOMPARE(p.song.patterns[2]->channels[3].sampleIndex, -1);
+    QCOMPARE((*p.drox)[4].Tracks[0].Sample, -1);
     QCOMPARE(box.working().Tracks[0].Sample, -1);
     QCOMPARE(box.working().Tracks[5].Sample, -1);
     QCOMPARE(box.working().Tracks[6].Sample, 151);
@@ -409,33 +435,36 @@ class GeneratorEditorsTest : public QObject {
     QCOMPARE(box.working().Tracks[6].Sample, 151);
   }
 
-  void patchBoxImportAndReplaceUseTheSampleManager() {
+  void patchBoxImportAndReplaceGoThroughTheSampleManager() {
     Harness h;
     Project& p = h.project();
-    test::putSample(p, 150, skPatch, click(100), "snare");
-    std::vector<int> replaced;
-    setPatchSampleCommands({[&](MainWindow&) {
-                              test::putSample(p, 152, skPatch, click(100), "imported");
-                              return 152;
-                            },
-                            [&](MainWindow& m, int slot) {
-                              replaced.push_back(slot);
-                              TSampleSlot fresh = p.slots[slot];
-                              fresh.name = "replaced";
-                              m.session().replaceSlot(slot, std::move(fresh));
-                              return true;
-                            }});
+    test::putSample(p, 150, skPatch, click(3000), "snare");
     TDroxPattern block = defaultBlock();
     block.Tracks[0].Sample = 150;
+    for (int s = 0; s < 32; ++s) block.Tracks[0].Steps[s] = 100;
     DroxBox box(h.main(), block);
     box.startPreview();
+    h.device->waitPulls(h.device->pulls() + 2);
+
+    const QString wav = h.dir.path() + "/new.wav";
+    writeWav(wav, click(700));
+    h.answer(Kind::Ask, Answer::Yes);  // the manager's replace question
+    h.pickWav(wav);
+    box.patchBox().selectSlot(150);
     box.replacePatch();
-    QCOMPARE(replaced, std::vector<int>{150});
-    QVERIFY(box.previewing());  // paused for the replacement only
-    QCOMPARE(child<QLabel>(box, "s1")->text(), QString("replaced"));
+    QCOMPARE(h.count(Kind::Ask, LoopManager::kReplaceQuestion), 1);
+    QCOMPARE(p.slots[150].length, 700);
+    QCOMPARE(child<QLabel>(box, "s1")->text(), QString("new"));
+    QVERIFY(box.previewing());  // the preview plays on with the new sound
+    h.device->waitPulls(h.device->pulls() + 2);
+
+    h.pickWav(wav);
     box.importPatch();
     QCOMPARE(box.patchBox().count(), 2);
-    QCOMPARE(box.patchBox().selectedSlot(), 152);
+    const int added = box.patchBox().selectedSlot();
+    QVERIFY(added != 150);
+    QCOMPARE(int(p.slots[added].kind), int(skPatch));
+    box.stopPreview();
   }
 
   // ---- Entry procedures.

@@ -224,12 +224,15 @@ void DroxBox::assignSample(int slot) {
   if (slot >= 0 && slot < kSlots) working_.Tracks[selTrack_].Sample = slot;
 }
 
-void DroxBox::forgetSample(int slot) {
-  engine_->DroxStopVoicesOf(slot);
+void DroxBox::sampleDeleted(SlotIndex k) noexcept {
+  engine_->DroxStopVoicesOf(k);
+  // The backup too: a Cancel must not bring back a reference to the freed slot.
   for (TDroxPattern* p : {&working_, &backup_})
     for (TDroxTrack& t : p->Tracks)
-      if (t.Sample == slot) t.Sample = kNoSample;
+      if (t.Sample == k) t.Sample = kNoSample;
 }
+
+void DroxBox::sampleReplaced(SlotIndex k) noexcept { engine_->DroxStopVoicesOf(k); }
 
 // ---- The grid and the velocity panel.
 

@@ -8,13 +8,6 @@
 
 namespace vortel::ui {
 
-namespace {
-PatchSampleCommands& commands() {
-  static PatchSampleCommands c;
-  return c;
-}
-}  // namespace
-
 int newDroxPattern(MainWindow& main) { return newGeneratorPattern<DroxBox>(main); }
 
 // The SWooN editor arrives later.
@@ -26,9 +19,6 @@ bool editGeneratorSample(MainWindow& main, int slot) {
   if (slots[slot].kind == skDroxPattern) return editGeneratorPattern<DroxBox>(main, slot);
   return false;
 }
-
-void setPatchSampleCommands(PatchSampleCommands c) { commands() = std::move(c); }
-const PatchSampleCommands& patchSampleCommands() { return commands(); }
 
 int prerenderPatterns(MainWindow& main) {
   Prerender window(main.session(), &main);

@@ -13,7 +13,8 @@
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
-#include "ui/generators/GeneratorCommands.h"
+#include "ui/bank/ChooseSample.h"
+#include "ui/bank/LoopManager.h"
 #include "ui/generators/Knob.h"
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/PatchPopup.h"
@@ -94,9 +95,13 @@ GeneratorEditorBase::GeneratorEditorBase(MainWindow& main, const char* objectNam
   toolTip_->hide();
 
   if (lastExportFolder().isEmpty()) lastExportFolder() = QString::fromStdString(main_.settings().samplePath);
+  session().addSlotUser(this);
 }
 
-GeneratorEditorBase::~GeneratorEditorBase() { stopPreview(); }
+GeneratorEditorBase::~GeneratorEditorBase() {
+  stopPreview();
+  session().removeSlotUser(this);
+}
 
 Session& GeneratorEditorBase::session() const { return main_.session(); }
 std::mutex& GeneratorEditorBase::engineLock() const { return main_.session().engineLock(); }
@@ -217,38 +222,29 @@ void GeneratorEditorBase::popupSamples(const QPoint& globalPos) {
 }
 
 void GeneratorEditorBase::importPatch() {
-  if (const auto& import = patchSampleCommands().importPatch) {
-    const int slot = import(main_);
-    refresh();
-    patchBox_->selectSlot(slot);
-  }
+  const int slot = vortel::ui::importPatch(main_);
+  refresh();
+  patchBox_->selectSlot(slot);
 }
 
 void GeneratorEditorBase::replacePatch() {
   const int slot = patchBox_->selectedSlot();
-  const auto& replace = patchSampleCommands().replacePatch;
-  if (slot < 0 || !replace) return;
-  // The preview pauses while the sound changes (a restart resets every voice): the working
-  // pattern still names the slot, so a running preview could start a voice on the old audio
-  // just before the replacement frees it.
-  const bool resume = previewing_;
-  stopPreview();
-  replace(main_, slot);
+  if (slot < 0) return;
+  // The session stops the voices playing the slot (sampleReplaced) as the audio changes.
+  replaceSample(main_, slot);
   refresh();
-  if (resume) startPreview();
 }
 
 void GeneratorEditorBase::deletePatch() {
   const int slot = patchBox_->selectedSlot();
   if (slot < 0) return;
   if (IsInternalSlot(session().project().slots, slot)) {
-    Dialogs::tell(this, kBuiltInMessage);
+    Dialogs::tell(this, LoopManager::kDeleteBuiltIn);
     return;
   }
-  if (Dialogs::ask(this, kDeleteQuestion) != Dialogs::Answer::Yes) return;
-  // The song's references go with the slot; the working pattern and its backup are this
-  // editor's copies, so it clears their references itself.
-  edit([&] { forgetSample(slot); });
+  if (Dialogs::ask(this, LoopManager::kDeleteQuestion) != Dialogs::Answer::Yes) return;
+  // Every reference goes: the song's, and through sampleDeleted the working pattern's and the
+  // backup's.
   session().deleteSample(slot);
   refresh();
 }

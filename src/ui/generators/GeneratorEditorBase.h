@@ -3,7 +3,9 @@
 // "Cancel", "Render to WAV"), the preview controller over the player (play/stop buttons, Space),
 // the floating drag tooltip, the patch-sample pop-up and `patchBox` with Import / Replace /
 // Delete. A subclass owns its engine, its working pattern and the backup, builds its controls
-// and implements the hooks below.
+// and implements the hooks below. While it is open the editor is one of the session's slot
+// users: a sample deleted or replaced anywhere (also through `patchBox`) reaches its voices and
+// its patterns under the engine lock.
 //
 // The preview runs on the audio thread, reading the working pattern; every write to the working
 // pattern or the engine goes through edit(), under the session's engine lock.
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/session/Session.h"
 #include "core/song/Song.h"
 
 class QLabel;
@@ -22,7 +25,6 @@ class QMenuBar;
 
 namespace vortel {
 class PreviewSource;
-class Session;
 }  // namespace vortel
 
 namespace vortel::ui {
@@ -33,12 +35,10 @@ class MainWindow;
 class PatchBox;
 class PatchPopup;
 
-class GeneratorEditorBase : public QDialog {
+class GeneratorEditorBase : public QDialog, protected Session::SlotUser {
   Q_OBJECT
  public:
   static constexpr const char* kNoPatchMessage = "Please import a patch/sample first...";
-  static constexpr const char* kBuiltInMessage = "This is a built-in sample. You can't delete this one";
-  static constexpr const char* kDeleteQuestion = "Delete this sample ?";
   static constexpr const char* kFileFailedMessage = "Error: output file could not be created...";
 
   GeneratorEditorBase(MainWindow& main, const char* objectName, const QString& caption);
@@ -79,7 +79,8 @@ class GeneratorEditorBase : public QDialog {
   void reject() override;
   /// "Render to WAV".
   void renderToWav();
-  /// `patchBox`'s buttons.
+  /// `patchBox`'s buttons: the sample manager's import and replace for patch samples, and its
+  /// delete (built-in samples refused, a question first).
   void importPatch();
   void replacePatch();
   void deletePatch();
@@ -93,15 +94,14 @@ class GeneratorEditorBase : public QDialog {
     write();
   }
 
-  // ---- Hooks. Called under the engine lock where said.
+  // ---- Hooks. Called under the engine lock where said. Subclasses also implement the slot
+  // ---- user's sampleDeleted (voices stopped, references in the working pattern and the backup
+  // ---- set to -1) and sampleReplaced (voices stopped).
   /// Under the lock: the engine's preview start (fresh delay, step lengths, voices at step 0).
   virtual void resetPreview() = 0;
   virtual PreviewSource& previewSource() = 0;
   /// Under the lock: the selected track or channel plays `slot`.
   virtual void assignSample(int slot) = 0;
-  /// Under the lock: `slot` is being deleted: its voices stop and the working pattern and the
-  /// backup name no sample instead.
-  virtual void forgetSample(int slot) = 0;
   /// Redraws every control from the working pattern.
   virtual void refresh() = 0;
 
