@@ -26,7 +26,8 @@
 namespace vortel::ui {
 
 /// Renders the editor's working pattern off the lock and puts it into `slot` under it; the old
-/// audio is freed after unlocking.
+/// audio is freed after unlocking. The song's channels take a slot's audio afresh for every
+/// block, so a playing channel moves to the new audio at its next block.
 template <class Editor>
 void renderIntoSlot(Session& session, Editor& editor, int slot) {
   std::vector<int16_t> audio = editor.renderPattern();

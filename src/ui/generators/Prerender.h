@@ -40,6 +40,11 @@ class Prerender : public QDialog {
   /// The renders are done (emitted on the worker thread).
   void computed();
 
+ public Q_SLOTS:
+  /// Escape and the window manager's close do nothing: the window closes itself once the new
+  /// audio is in place, so that no render is left behind unapplied.
+  void reject() override {}
+
  protected:
   void showEvent(QShowEvent* event) override;
 
