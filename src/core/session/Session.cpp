@@ -70,17 +70,29 @@ void Session::newSong(const Project::Owner& owner) {
 
 Status Session::openSong(const std::string& path, const Project::Owner& owner,
                          const std::function<void(int)>& prerenderProgress) {
+  const Status st = loadSong(path, owner);
+  PrerenderPatterns(*project_, prerenderProgress);
+  return st;
+}
+
+Status Session::loadSong(const std::string& path, const Project::Owner& owner) {
   // Playback is stopped (see the header), so the file is read without holding the engine lock.
   project_->newSong(owner);
   project_->song.fileName = path;
   const Status st = LoadSong(*project_, path);
-  PrerenderPatterns(*project_, prerenderProgress);
   {
     std::lock_guard lock(engineLock_);
     resetEditingState();
   }
   project_->song.changed = false;
   return st;
+}
+
+int Session::applyPrerender(PrerenderResult result) {
+  // `result` takes the slots' previous audio; as a parameter it is freed after the lock is
+  // released.
+  std::lock_guard lock(engineLock_);
+  return ApplyPrerender(*project_, result);
 }
 
 void Session::replaceSlot(int slot, TSampleSlot replacement) {

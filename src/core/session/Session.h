@@ -13,6 +13,7 @@
 
 #include "core/base/Status.h"
 #include "core/engine/Sequencer.h"
+#include "core/generators/Prerender.h"
 #include "core/render/OfflineRender.h"
 #include "core/song/Song.h"
 
@@ -107,6 +108,14 @@ class Session {
   /// failure the song stays new and empty. Playback must be stopped.
   Status openSong(const std::string& path, const Project::Owner& owner = {},
                   const std::function<void(int)>& prerenderProgress = {});
+  /// "Open song" without the generator audio: the song read and the editing state reset, its
+  /// DRoX and SWooN slots still silent. The caller renders them next (ComputePrerender, then
+  /// applyPrerender). Playback must be stopped.
+  Status loadSong(const std::string& path, const Project::Owner& owner = {});
+  /// The second phase of a prerender computed from this session's project while it did not
+  /// change: the new audio goes into the slots under the engine lock (the song may play) and the
+  /// old audio is freed after unlocking. Returns the number of slots updated.
+  int applyPrerender(PrerenderResult result);
   /// Compacts the sample table (not while `playing`) and writes the song without holding the
   /// engine lock; success clears the changed flag and names the song after the file.
   Status saveSong(const std::string& path, bool playing = false);

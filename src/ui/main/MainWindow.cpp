@@ -20,6 +20,7 @@
 #include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/generators/GeneratorCommands.h"
 #include "ui/main/AboutWin.h"
 #include "ui/main/SongGrid.h"
 #include "ui/main/TribeForm.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  installGeneratorCommands(*this);
   DeviceWin* devices = installDeviceWin(*this);
   installPackageCommands(*this);
   installRenderCommands(*this);
