@@ -77,6 +77,19 @@ void Sequencer::renderRun(int frames) {
 
 void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
   if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
+    // A silent delay line fed nothing gives nothing: the dry sums alone (the usual case for
+    // songs without delay sends).
+    bool sends = false;
+    for (int j = 0; j < frames; ++j) sends = sends || sums[j].sendL != 0.0 || sums[j].sendR != 0.0;
+    if (!sends && delayL_.silent() && delayR_.silent()) {
+      delayL_.Skip(frames);
+      delayR_.Skip(frames);
+      for (int j = 0; j < frames; ++j) {
+        out[2 * j] = ClipSample(int64_t(sums[j].dryL));
+        out[2 * j + 1] = ClipSample(int64_t(sums[j].dryR));
+      }
+      return;
+    }
     for (int j = 0; j < frames; ++j) {
       const int64_t l = int64_t(sums[j].dryL) + delayL_.Process(int32_t(sums[j].sendL));
       const int64_t r = int64_t(sums[j].dryR) + delayR_.Process(int32_t(sums[j].sendR));

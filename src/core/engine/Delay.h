@@ -37,14 +37,40 @@ class TDelay {
   /// round(y x feedback + x) there. Allocates: no.
   int32_t Process(int32_t x) {
     const int32_t y = cells_[index_];
-    cells_[index_] = int32_t(roundHalfEven(double(y) * feedback_ + double(x)));
+    const int32_t stored = int32_t(roundHalfEven(double(y) * feedback_ + double(x)));
+    cells_[index_] = stored;
+    quiet_ = stored == 0 ? quiet_ + 1 : 0;
     index_ = (index_ + 1) & 0xFFFF;  // a 16-bit index: above a shortened length it wraps at 65536
     if (index_ == end_) index_ = 0;
     return y;
   }
 
+  /// Whether every cell the line can read before the next Setup is 0, so that Process(0) returns
+  /// 0 and stores 0: true after Clear, and after a full turn of the ring (65536 frames cover
+  /// every cell the index can reach at this length) in which every stored value was 0.
+  bool silent() const { return quiet_ >= kCells; }
+
+  /// Moves the index as `frames` calls of Process(0) would; only for a silent line, whose
+  /// cells those calls would leave as they are. Allocates: no.
+  void Skip(int frames) {
+    uint32_t n = uint32_t(frames);
+    if (index_ >= end_) {  // above a shortened length: up to 65535, then 0
+      const uint32_t toWrap = 65536 - index_;
+      if (n < toWrap) {
+        index_ += n;
+        return;
+      }
+      n -= toWrap;
+      index_ = 0;
+    }
+    index_ = (index_ + n) % end_;
+  }
+
   /// All cells 0; length, feedback and index unchanged.
-  void Clear() { cells_.fill(0); }
+  void Clear() {
+    cells_.fill(0);
+    quiet_ = kCells;
+  }
 
   int32_t length() const { return int32_t(end_); }
   double feedback() const { return feedback_; }
@@ -55,6 +81,9 @@ class TDelay {
   double feedback_ = 0.0;
   uint32_t index_ = 0;  // 0..65535 (kept in 32 bits so that 16-bit sample stores cannot alias it)
   uint32_t end_ = kZeroStepsLength;
+  /// Values of 0 stored in a row (from Clear on: all of them), reset by a longer length whose
+  /// cells beyond the old one were not rewritten.
+  uint64_t quiet_ = 0;
 };
 
 }  // namespace vortel
