@@ -4,6 +4,8 @@
 // load) every per-step and per-tick value is fixed, so a block is cut into runs up to the next
 // event; each run hands the channels' fixed configuration to a block kernel (BlockKernel.inl),
 // then the events of the run's last frame are handled exactly as renderFrame handles them.
+#include <type_traits>
+
 #include "core/engine/Overdrive.h"
 #include "core/engine/Sequencer.h"
 
@@ -76,35 +78,34 @@ void Sequencer::renderRun(int frames) {
 }
 
 void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
-  if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
-    // A silent delay line fed nothing gives nothing: the dry sums alone (the usual case for
-    // songs without delay sends).
-    bool sends = false;
-    for (int j = 0; j < frames; ++j) sends = sends || sums[j].sendL != 0.0 || sums[j].sendR != 0.0;
-    if (!sends && delayL_.silent() && delayR_.silent()) {
-      delayL_.Skip(frames);
-      delayR_.Skip(frames);
-      for (int j = 0; j < frames; ++j) {
-        out[2 * j] = ClipSample(int64_t(sums[j].dryL));
-        out[2 * j + 1] = ClipSample(int64_t(sums[j].dryR));
-      }
-      return;
-    }
+  // A silent delay line fed nothing gives nothing: then the dry sums alone make the output (the
+  // usual case for songs without delay sends, and after their echoes have died away).
+  bool sends = false;
+  for (int j = 0; j < frames; ++j) sends = sends | (sums[j].sendL != 0.0) | (sums[j].sendR != 0.0);
+  const bool delays = sends || !delayL_.silent() || !delayR_.silent();
+  if (!delays) {
+    delayL_.Skip(frames);
+    delayR_.Skip(frames);
+  }
+  auto mix = [&](auto withDelays) {
     for (int j = 0; j < frames; ++j) {
-      const int64_t l = int64_t(sums[j].dryL) + delayL_.Process(int32_t(sums[j].sendL));
-      const int64_t r = int64_t(sums[j].dryR) + delayR_.Process(int32_t(sums[j].sendR));
-      out[2 * j] = int16_t(l < -32768 ? -32768 : l > 32767 ? 32767 : l);
-      out[2 * j + 1] = int16_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+      int64_t l = int64_t(sums[j].dryL), r = int64_t(sums[j].dryR);
+      if constexpr (withDelays.value) {
+        l += delayL_.Process(int32_t(sums[j].sendL));
+        r += delayR_.Process(int32_t(sums[j].sendR));
+      }
+      if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
+        out[2 * j] = ClipSample(l);
+        out[2 * j + 1] = ClipSample(r);
+      } else {
+        const StereoFrame f = endFrame(l, r);
+        out[2 * j] = f.left;
+        out[2 * j + 1] = f.right;
+      }
     }
-    return;
-  }
-  for (int j = 0; j < frames; ++j) {
-    const MixSums m{int64_t(sums[j].dryL), int64_t(sums[j].dryR), int64_t(sums[j].sendL),
-                    int64_t(sums[j].sendR)};
-    const StereoFrame f = finishFrame(m);
-    out[2 * j] = f.left;
-    out[2 * j + 1] = f.right;
-  }
+  };
+  if (delays) mix(std::true_type{});
+  else mix(std::false_type{});
 }
 
 void Sequencer::renderBlock(int16_t* out, int frames) {

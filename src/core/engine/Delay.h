@@ -39,16 +39,22 @@ class TDelay {
     const int32_t y = cells_[index_];
     const int32_t stored = int32_t(roundHalfEven(double(y) * feedback_ + double(x)));
     cells_[index_] = stored;
-    quiet_ = stored == 0 ? quiet_ + 1 : 0;
+    if (stored == 0) {
+      ++quiet_;
+    } else {
+      quiet_ = 0;
+      if (index_ >= limit_) limit_ = index_ + 1;
+    }
     index_ = (index_ + 1) & 0xFFFF;  // a 16-bit index: above a shortened length it wraps at 65536
     if (index_ == end_) index_ = 0;
     return y;
   }
 
   /// Whether every cell the line can read before the next Setup is 0, so that Process(0) returns
-  /// 0 and stores 0: true after Clear, and after a full turn of the ring (65536 frames cover
-  /// every cell the index can reach at this length) in which every stored value was 0.
-  bool silent() const { return quiet_ >= kCells; }
+  /// 0 and stores 0: true when nothing but 0 was stored since Clear, and after a full turn of
+  /// the ring (65536 frames cover every cell the index can reach at this length) in which every
+  /// stored value was 0.
+  bool silent() const { return limit_ == 0 || quiet_ >= kCells; }
 
   /// Moves the index as `frames` calls of Process(0) would; only for a silent line, whose
   /// cells those calls would leave as they are. Allocates: no.
@@ -69,7 +75,7 @@ class TDelay {
   /// All cells 0; length, feedback and index unchanged.
   void Clear() {
     cells_.fill(0);
-    quiet_ = kCells;
+    limit_ = 0;
   }
 
   int32_t length() const { return int32_t(end_); }
@@ -81,9 +87,11 @@ class TDelay {
   double feedback_ = 0.0;
   uint32_t index_ = 0;  // 0..65535 (kept in 32 bits so that 16-bit sample stores cannot alias it)
   uint32_t end_ = kZeroStepsLength;
-  /// Values of 0 stored in a row (from Clear on: all of them), reset by a longer length whose
-  /// cells beyond the old one were not rewritten.
+  /// Values of 0 stored in a row; reset by a Setup that brings cells within reach which that
+  /// run did not rewrite and which may hold a value.
   uint64_t quiet_ = 0;
+  /// Every cell from here up holds 0 (cells below may).
+  uint32_t limit_ = 0;
 };
 
 }  // namespace vortel
