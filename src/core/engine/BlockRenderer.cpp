@@ -4,8 +4,6 @@
 // load) every per-step and per-tick value is fixed, so a block is cut into runs up to the next
 // event; each run hands the channels' fixed configuration to a block kernel (BlockKernel.inl),
 // then the events of the run's last frame are handled exactly as renderFrame handles them.
-#include <type_traits>
-
 #include "core/engine/Overdrive.h"
 #include "core/engine/Sequencer.h"
 
@@ -77,35 +75,52 @@ void Sequencer::renderRun(int frames) {
   }
 }
 
-void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
-  // A silent delay line fed nothing gives nothing: then the dry sums alone make the output (the
-  // usual case for songs without delay sends, and after their echoes have died away).
+namespace {
+
+bool anySends(const blockkernel::FrameSums* sums, int frames) {
   bool sends = false;
   for (int j = 0; j < frames; ++j) sends = sends | (sums[j].sendL != 0.0) | (sums[j].sendR != 0.0);
-  const bool delays = sends || !delayL_.silent() || !delayR_.silent();
-  if (!delays) {
+  return sends;
+}
+
+}  // namespace
+
+void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
+  // A silent delay line fed nothing gives nothing and is only moved on: the usual case for songs
+  // without delay sends, and once their echoes have died away.
+  if (!delayL_.silent() || !delayR_.silent() || anySends(sums, frames)) {
+    int32_t storedL = 0, storedR = 0;
+    mixWith(sums, frames, out, [&](const blockkernel::FrameSums& s, int64_t& l, int64_t& r) {
+      l += delayL_.ProcessInRun(int32_t(s.sendL), storedL);
+      r += delayR_.ProcessInRun(int32_t(s.sendR), storedR);
+    });
+    delayL_.EndRun(frames, storedL);
+    delayR_.EndRun(frames, storedR);
+  } else {
+    mixWith(sums, frames, out, [](const blockkernel::FrameSums&, int64_t&, int64_t&) {});
     delayL_.Skip(frames);
     delayR_.Skip(frames);
   }
-  auto mix = [&](auto withDelays) {
+}
+
+template <class AddEchoes>
+void Sequencer::mixWith(const blockkernel::FrameSums* sums, int frames, int16_t* out, AddEchoes addEchoes) {
+  if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
     for (int j = 0; j < frames; ++j) {
       int64_t l = int64_t(sums[j].dryL), r = int64_t(sums[j].dryR);
-      if constexpr (withDelays.value) {
-        l += delayL_.Process(int32_t(sums[j].sendL));
-        r += delayR_.Process(int32_t(sums[j].sendR));
-      }
-      if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
-        out[2 * j] = ClipSample(l);
-        out[2 * j + 1] = ClipSample(r);
-      } else {
-        const StereoFrame f = endFrame(l, r);
-        out[2 * j] = f.left;
-        out[2 * j + 1] = f.right;
-      }
+      addEchoes(sums[j], l, r);
+      out[2 * j] = ClipSample(l);
+      out[2 * j + 1] = ClipSample(r);
     }
-  };
-  if (delays) mix(std::true_type{});
-  else mix(std::false_type{});
+    return;
+  }
+  for (int j = 0; j < frames; ++j) {
+    int64_t l = int64_t(sums[j].dryL), r = int64_t(sums[j].dryR);
+    addEchoes(sums[j], l, r);
+    const StereoFrame f = endFrame(l, r);
+    out[2 * j] = f.left;
+    out[2 * j + 1] = f.right;
+  }
 }
 
 void Sequencer::renderBlock(int16_t* out, int frames) {

@@ -16,7 +16,7 @@ void TDelay::Setup(int tempo, int sixteenths, double feedback) {
   const uint32_t end = uint32_t(lengthFor(tempo, sixteenths));
   // Cells beyond the old length may hold old values, and so may those the index passes on its
   // way up to 65535 when it stands above the new length.
-  if ((end > end_ && limit_ > end_) || (index_ >= end && limit_ > index_)) quiet_ = 0;
+  if (end > end_ || index_ >= end) quiet_ = 0;
   end_ = end;
   feedback_ = feedback;
 }

@@ -204,6 +204,9 @@ class Sequencer {
   int runLength(int framesLeft) const;
   void renderRun(int frames);
   void mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out);
+  /// The mix of a run, with `addEchoes(sums, left, right)` adding the delay lines' outputs.
+  template <class AddEchoes>
+  void mixWith(const blockkernel::FrameSums* sums, int frames, int16_t* out, AddEchoes addEchoes);
 
   Project& project_;
   const OverdriveCurves& curves_;

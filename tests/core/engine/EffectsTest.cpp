@@ -170,21 +170,32 @@ TEST(Delay, SilenceAndSkipMatchProcess) {
   TDelay d;
   EXPECT_TRUE(d.silent());
   d.Setup(120, 1, 0.5);  // 5512 frames
-  d.Process(300);
+  // Runs of 100 frames, the way the mixer feeds the line; a plain Process counts as a sound.
+  auto run = [&d](int first) {
+    int32_t stored = 0;
+    for (int j = 0; j < 100; ++j) d.ProcessInRun(j == 0 ? first : 0, stored);
+    d.EndRun(100, stored);
+  };
+  run(300);
   EXPECT_FALSE(d.silent());
-  int frames = 1;
+  int frames = 100;
   while (!d.silent() && frames < 200000) {
-    d.Process(0);
-    ++frames;
+    run(0);
+    frames += 100;
   }
   EXPECT_GE(frames, 65536);  // the echoes decay to 0, then a full turn of zeros
+  EXPECT_LT(frames, 200000);
+  d.Process(0);
+  EXPECT_FALSE(d.silent());
 
   // A value left beyond a short length: lengthening makes it readable, so the line is not silent.
+  d.Clear();
+  EXPECT_TRUE(d.silent());
   d.Setup(120, 1, 0.0);
-  for (int i = 0; i < 3000; ++i) d.Process(i == 2000 ? 9 : 0);
-  d.Setup(120, 0, 0.0);  // 256 frames, the index (3000) above it
+  for (int i = 0; i < 30; ++i) run(i == 20 ? 9 : 0);
+  d.Setup(120, 0, 0.0);  // 256 frames
   EXPECT_FALSE(d.silent());
-  for (int i = 0; i < 70000; ++i) d.Process(0);
+  for (int i = 0; i < 700; ++i) run(0);
   EXPECT_TRUE(d.silent());
   d.Setup(120, 1, 0.0);
   EXPECT_FALSE(d.silent());
