@@ -14,9 +14,9 @@ int32_t TDelay::lengthFor(int tempo, int sixteenths) {
 
 void TDelay::Setup(int tempo, int sixteenths, double feedback) {
   const uint32_t end = uint32_t(lengthFor(tempo, sixteenths));
-  // Cells beyond the old length may hold old values, and so may those the index passes on its
-  // way up to 65535 when it stands above the new length.
-  if (end > end_ || index_ >= end) quiet_ = 0;
+  // A new length brings other cells within reach, which the quiet frames counted so far need
+  // not have rewritten: count again.
+  if (end != end_) quiet_ = 0;
   end_ = end;
   feedback_ = feedback;
 }

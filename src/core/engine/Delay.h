@@ -108,8 +108,7 @@ class TDelay {
   double feedback_ = 0.0;
   uint32_t index_ = 0;  // 0..65535 (kept in 32 bits so that 16-bit sample stores cannot alias it)
   uint32_t end_ = kZeroStepsLength;
-  /// Frames in a row that stored 0 (counted by EndRun and Skip); reset by a Setup that brings
-  /// cells within reach which that run did not rewrite and which may hold a value.
+  /// Frames in a row that stored 0 at this length (counted by EndRun and Skip).
   uint64_t quiet_ = 0;
   bool touched_ = false;  ///< a value other than 0 may have been stored since Clear
 };

@@ -199,6 +199,14 @@ TEST(Delay, SilenceAndSkipMatchProcess) {
   EXPECT_TRUE(d.silent());
   d.Setup(120, 1, 0.0);
   EXPECT_FALSE(d.silent());
+  // Most of a turn at the longest length, then a shorter one: the cells it reaches may not all
+  // have been rewritten yet.
+  d.Setup(1, 100, 0.0);  // 65535 frames
+  run(5);
+  for (int i = 0; i < 650; ++i) run(0);
+  d.Setup(120, 1, 0.0);
+  for (int i = 0; i < 6; ++i) run(0);
+  EXPECT_FALSE(d.silent());
 
   // Skip against Process(0) from indexes below, at and above the length.
   struct Case {
