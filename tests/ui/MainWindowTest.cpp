@@ -21,10 +21,12 @@
 #include "audio/FakeDevice.h"
 #include "core/session/PatternCommands.h"
 #include "core/song/SongFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/IntroForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/Program.h"
@@ -817,6 +819,106 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(child<QLabel>(intro, "screenimg"), Qt::LeftButton);
     QCOMPARE(intro.result(), int(QDialog::Accepted));
     QVERIFY(!intro.isVisible());
+  }
+
+  // ---- Undo and redo, autosave and recovery.
+
+  void undoAndRedoFollowEachUserAction() {
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 5);
+    w.session().history().reset(w.session().project(), w.session().engineLock());
+    auto userAction = [&] {
+      QTest::keyRelease(&w, Qt::Key_Delete);
+      QTest::qWait(5);
+    };
+    w.grid().setFocusColumn(2);
+    h.answer(Kind::Ask, Answer::Yes);
+    w.deletePatterns();
+    userAction();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    w.clearPattern();
+    userAction();
+    QVERIFY(w.session().project().song.changed);
+
+    action(w, "Undo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    QVERIFY(!w.session().project().song.changed);
+    QVERIFY(!action(w, "Undo1")->isEnabled());
+    action(w, "Redo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    QVERIFY(w.session().project().song.changed);
+    QCOMPARE(action(w, "Undo1")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(action(w, "Redo1")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  }
+
+  void aDragIsOneStep() {
+    Harness h;
+    MainWindow& w = h.start();
+    w.session().history().reset(w.session().project(), w.session().engineLock());
+    TPattern& p = *w.session().project().song.patterns[0];
+    const int before = p.channels[0].volume;
+    QTest::mousePress(&w.grid(), Qt::LeftButton, {}, QPoint(5, 5));
+    for (int v : {90, 70, 40}) {  // a volume slider moving while the button is held
+      p.channels[0].volume = v;
+      QTest::mouseMove(&w.grid(), QPoint(6, 5));
+      QTest::qWait(2);
+    }
+    QTest::mouseRelease(&w.grid(), Qt::LeftButton, {}, QPoint(6, 5));
+    QTest::qWait(5);
+    QCOMPARE(w.session().history().steps(), size_t(1));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(p.channels[0].volume, before);
+  }
+
+  void autosaveWritesACopyThatAStartAfterACrashRestores() {
+    Harness h;
+    const QString song = h.file("mine.vt");
+    {
+      MainWindow& w = h.start();
+      auto* autosave = w.findChild<Autosave*>();
+      QVERIFY(autosave);
+      w.session().project().song.fileName = song.toStdString();
+      w.session().project().song.title = "Work in progress";
+      w.session().project().song.changed = true;
+      autosave->tick();
+      QVERIFY(QFile::exists(QString::fromStdString(autosave->copyPath())));
+      const int told = h.count(Kind::Tell);
+      {
+        // A full disk during the next autosave: one message, the last copy kept.
+        test::FileSizeLimit full(64);
+        w.session().project().song.title = "Later";
+        autosave->tick();
+        autosave->tick();
+      }
+      QCOMPARE(h.count(Kind::Tell), told + 1);
+      QVERIFY(w.session().project().song.changed);
+      h.window.release();  // the program dies without closing: the copy stays
+    }
+    h.answer(Kind::Ask, Answer::Yes);
+    MainWindow& w = h.start();
+    QCOMPARE(h.count(Kind::Ask, Autosave::kRestoreQuestion), 1);
+    const TSong& restored = w.session().project().song;
+    QCOMPARE(QString::fromStdString(restored.title).trimmed(), QString("Work in progress"));
+    QCOMPARE(QString::fromStdString(restored.fileName), song);
+    QVERIFY(restored.changed);
+    h.answer(Kind::Warn, Answer::No);
+    QVERIFY(w.closeConfirmation());
+    QVERIFY(!QFile::exists(QString::fromStdString(h.home() + "recovery.vt")));
+  }
+
+  void aDeclinedRecoveryIsRemovedAndTheCommandLineSongOpens() {
+    Harness h;
+    QFile stale(QString::fromStdString(h.home() + "recovery.vt"));
+    QDir().mkpath(QString::fromStdString(h.home()));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    h.answer(Kind::Ask, Answer::No);
+    h.start();
+    QCOMPARE(h.count(Kind::Ask, Autosave::kRestoreQuestion), 1);
+    QVERIFY(!stale.exists());
   }
 };
 

@@ -12,7 +12,9 @@
 
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/SongGrid.h"
+#include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
 
@@ -57,6 +59,8 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
   buildMenu();
+  undo_ = new UndoController(*this);
+  autosave_ = new Autosave(*this, env_.programFolder);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);

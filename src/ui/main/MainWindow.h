@@ -31,6 +31,8 @@ class QTimer;
 namespace vortel::ui {
 
 class Animate;
+class Autosave;
+class UndoController;
 class ImageButton;
 class IntroForm;
 class SettingsFile;
@@ -87,6 +89,10 @@ class MainWindow : public QMainWindow {
   void rewind();
   void toggleSequencerMode();
   void tempoStep(int delta);
+
+  /// The song was put back to another state (undo, redo, a recovered song): the grid, the
+  /// position numbers and the strip show it again.
+  void songRestored() { afterEdit(); }
 
   /// Shows the banner picture: the built-in one, or the file named in the settings when it exists.
   void showBanner();
@@ -178,6 +184,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PresetStore> presets_;
   std::unique_ptr<AudioOutput> output_;
   std::unique_ptr<Player> player_;
+  UndoController* undo_ = nullptr;
+  Autosave* autosave_ = nullptr;
 
   bool activationPending_ = true;
   bool tempFolderMissing_ = false;
