@@ -696,12 +696,19 @@ class MainWindowTest : public QObject {
       QVERIFY2(!action(w, name)->isEnabled(), name);
     }
     QVERIFY(!action(w, "RefreshGenerators1")->isVisible());
-    // The delay scope shows as two opposite check marks; either item toggles it.
+    // The delay scope shows as two opposite check marks; each item sets its own mode, so
+    // choosing the checked one changes nothing.
     QVERIFY(action(w, "AffectSong1")->isChecked());
     action(w, "AffectSong1")->trigger();
-    QVERIFY(action(w, "AffectMeasure1")->isChecked());
-    QVERIFY(!action(w, "AffectSong1")->isChecked());
-    QVERIFY(!w.settings().globalDelay);
+    QVERIFY(action(w, "AffectSong1")->isChecked());
+    QVERIFY(!action(w, "AffectMeasure1")->isChecked());
+    QVERIFY(w.settings().globalDelay);
+    for (int i = 0; i < 2; ++i) {
+      action(w, "AffectMeasure1")->trigger();
+      QVERIFY(action(w, "AffectMeasure1")->isChecked());
+      QVERIFY(!action(w, "AffectSong1")->isChecked());
+      QVERIFY(!w.settings().globalDelay);
+    }
   }
 
   // ---- Song info.

@@ -347,4 +347,8 @@ QPixmap splash() {
   return pm;
 }
 
+void paintPlate(QPainter& p, const QRectF& r, bool pressed, double radius) { plate(p, r, pressed, radius); }
+
+QFont pictureFont(int pixels, bool bold) { return font(pixels, bold); }
+
 }  // namespace vortel::ui::pictures

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QPixmap>
 
+class QPainter;
+class QRectF;
+
 namespace vortel::ui {
 
 namespace colours {
@@ -39,6 +42,11 @@ QPixmap mainBackTop();
 QPixmap banner();
 /// The splash picture, 450 x 350.
 QPixmap splash();
+
+/// The painting of the buttons above, for pictures painted elsewhere in the same style: a
+/// rounded plate raised (or pressed in), and the pictures' font.
+void paintPlate(QPainter& p, const QRectF& r, bool pressed, double radius);
+QFont pictureFont(int pixels, bool bold = true);
 
 }  // namespace pictures
 }  // namespace vortel::ui

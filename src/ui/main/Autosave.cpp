@@ -40,7 +40,7 @@ bool Autosave::offerRecovery() {
     return false;
   }
   const Status st = main_.session().openRecoveryCopy(copyPath());
-  main_.songRestored();
+  main_.afterEdit();
   if (st.hasMessage()) Dialogs::tell(&main_, QString::fromStdString(st.message));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "core/base/Numbers.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongGrid.h"
+#include "ui/strip/ChannelStrip.h"
 
 namespace vortel::ui {
 
@@ -68,6 +69,7 @@ void MainWindow::refreshStrip() {
   animated_->setChecked(settings_.animatedUI);
   speedMenu_->setEnabled(settings_.animatedUI);
   refreshPositionNumbers();
+  strip_->refresh();
   // Writing the box runs its change rule, which makes this the song tempo.
   tempoBox_->setText(QString::number(tempo));
 }

@@ -17,6 +17,7 @@
 #include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
+#include "ui/strip/ChannelStrip.h"
 
 namespace vortel::ui {
 
@@ -58,6 +59,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   cover->setGeometry(0, 100, 784, 250);
   cover->setPixmap(pictures::mainBackBottom());
   buildLowerArea(cover);
+  strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
   undo_ = new UndoController(*this);
   autosave_ = new Autosave(*this, env_.programFolder);
@@ -227,7 +229,7 @@ void MainWindow::buildMenu() {
   delaySong_ = addItem(delay, "AffectSong1", "Changes affect entire song");
   for (QAction* a : {delayMeasure_, delaySong_}) {
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this] { setGlobalDelay(!settings_.globalDelay); });
+    connect(a, &QAction::triggered, this, [this, a] { setGlobalDelay(a == delaySong_); });
   }
   tools->addSeparator();
   later(addItem(tools, "NewDrox1", "New DRoX pattern"));

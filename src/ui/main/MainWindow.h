@@ -33,6 +33,7 @@ namespace vortel::ui {
 class Animate;
 class Autosave;
 class UndoController;
+class ChannelStrip;
 class ImageButton;
 class IntroForm;
 class SettingsFile;
@@ -90,10 +91,6 @@ class MainWindow : public QMainWindow {
   void toggleSequencerMode();
   void tempoStep(int delta);
 
-  /// The song was put back to another state (undo, redo, a recovered song): the grid, the
-  /// position numbers and the strip show it again.
-  void songRestored() { afterEdit(); }
-
   /// Shows the banner picture: the built-in one, or the file named in the settings when it exists.
   void showBanner();
 
@@ -109,6 +106,14 @@ class MainWindow : public QMainWindow {
   bool sequencerMode() const { return sequencerMode_; }
   bool tempFolderMissing() const { return tempFolderMissing_; }
   const std::string& programFolder() const { return env_.programFolder; }
+  Animate& animate() { return animate_; }
+  ChannelStrip& strip() { return *strip_; }
+  /// The pattern the grid highlights as heard (playing in sequencer mode), else -1.
+  int playingHighlight() const;
+  /// After an edit of the song: grid, position numbers and strip.
+  void afterEdit();
+  /// A control's hint, shown while "Tooltips" is on.
+  void setHint(QWidget* w, const char* hint);
 
   static constexpr const char* kSaveQuestion = "Changes were made to your project,\r\nDo you want to save those first ?";
   static constexpr const char* kDeleteQuestion = "Delete these measure(s) ?";
@@ -133,7 +138,6 @@ class MainWindow : public QMainWindow {
   void buildLowerArea(QWidget* cover);
   void buildMenu();
   QAction* addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key = {});
-  void setHint(QWidget* w, const char* hint);
   void setHintsEnabled(bool on);
 
   // Start-up and settings (MainStartup.cpp).
@@ -154,13 +158,11 @@ class MainWindow : public QMainWindow {
   // Song grid and views (MainGrid.cpp).
   void readSelection();
   void afterSongReset();
-  void afterEdit();
   void refreshStrip();
   void refreshPositionNumbers();
   void placeGripFromGrid();
   void scrollFromGrip(int gripX);
   void keepColumnVisible(int column);
-  int playingHighlight() const;
 
   // Transport (MainCommands.cpp).
   void startPlayback();
@@ -207,6 +209,7 @@ class MainWindow : public QMainWindow {
 
   // Controls.
   SongGrid* grid_ = nullptr;
+  ChannelStrip* strip_ = nullptr;
   QWidget* seqScroll_ = nullptr;
   QLabel* seqGrip_ = nullptr;
   int gripPressX_ = -1, gripStartX_ = 7;

@@ -56,12 +56,12 @@ void UndoController::checkpoint() {
 }
 
 void UndoController::undo() {
-  if (main_.session().undo()) main_.songRestored();
+  if (main_.session().undo()) main_.afterEdit();
   updateActions();
 }
 
 void UndoController::redo() {
-  if (main_.session().redo()) main_.songRestored();
+  if (main_.session().redo()) main_.afterEdit();
   updateActions();
 }
 
