@@ -861,23 +861,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(action(w, "Redo1")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
   }
 
-  void aDragIsOneStep() {
+  void aVolumeDragIsOneStep() {
     Harness h;
     MainWindow& w = h.start();
-    w.session().history().reset(w.session().project(), w.session().engineLock());
-    TPattern& p = *w.session().project().song.patterns[0];
-    const int before = p.channels[0].volume;
-    QTest::mousePress(&w.grid(), Qt::LeftButton, {}, QPoint(5, 5));
-    for (int v : {90, 70, 40}) {  // a volume slider moving while the button is held
-      p.channels[0].volume = v;
-      QTest::mouseMove(&w.grid(), QPoint(6, 5));
+    QWidget* v2 = child<QWidget>(w, "v2");
+    const int before = w.session().project().song.patterns[0]->channels[1].volume;
+    const QPointF at(v2->width() / 2.0, v2->height() / 2.0);
+    auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, pos, v2->mapToGlobal(pos), button, held, {});
+      QApplication::sendEvent(v2, &e);
       QTest::qWait(2);
-    }
-    QTest::mouseRelease(&w.grid(), Qt::LeftButton, {}, QPoint(6, 5));
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (int dy : {-5, -12, -20}) send(QEvent::MouseMove, at + QPointF(0, dy), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
     QTest::qWait(5);
+    QVERIFY(w.session().project().song.patterns[0]->channels[1].volume != before);
     QCOMPARE(w.session().history().steps(), size_t(1));
     action(w, "Undo1")->trigger();
-    QCOMPARE(p.channels[0].volume, before);
+    QCOMPARE(w.session().project().song.patterns[0]->channels[1].volume, before);
+    QCOMPARE(v2->y(), 127 - before);  // the strip shows the restored volume
   }
 
   void autosaveWritesACopyThatAStartAfterACrashRestores() {
