@@ -63,26 +63,30 @@ geometry() { xdotool getwindowgeometry --shell "$1"; }
 
 parec --raw --format=s16le --rate=44100 --channels=2 -d vsink.monitor >"$RUN_DIR/capture.raw" &
 PAREC_PID=$!
-"$build/src/app/vortel" "$song" 2>"$RUN_DIR/vortel.log" &
-VORTEL_PID=$!
-
-# The splash slides down; once it rests, a click on it shows the main window.
-splash=$(window '^Vortel$' 450)
-previous=
-while :; do
-  current=$(geometry "$splash" | grep '^Y=')
-  [ "$current" = "$previous" ] && break
-  previous=$current
-  sleep 0.1
-done
-eval "$(geometry "$splash")"
-xdotool mousemove $((X + 225)) $((Y + 175)) click 1
-main=$(window '^Vortel$' 784)
-
-# Opening the song ends with its information, read-only; Enter closes it.
-info=$(window '^Song info$' 296)
-xdotool windowfocus --sync "$info" key Return
-gone '^Song info$'
+# Starts the program on the song (extra environment in "$@"), clicks the splash away once it
+# rests and closes the song's information; sets VORTEL_PID and main.
+start_vortel() {
+  env "$@" "$build/src/app/vortel" "$song" 2>>"$RUN_DIR/vortel.log" &
+  VORTEL_PID=$!
+  # The splash slides down; once it rests, a click on it shows the main window.
+  local splash previous= current
+  splash=$(window '^Vortel$' 450)
+  while :; do
+    current=$(geometry "$splash" | grep '^Y=')
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.1
+  done
+  eval "$(geometry "$splash")"
+  xdotool mousemove $((X + 225)) $((Y + 175)) click 1
+  main=$(window '^Vortel$' 784)
+  # Opening the song ends with its information, read-only; Enter closes it.
+  local info
+  info=$(window '^Song info$' 296)
+  xdotool windowfocus --sync "$info" key Return
+  gone '^Song info$'
+}
+start_vortel
 
 # Sequencer mode (the loop button), then Space plays from the first measure.
 eval "$(geometry "$main")"
@@ -114,5 +118,18 @@ if cmp -s "$song" "$RUN_DIR/original.vt"; then
   echo "the song was not saved" >&2
   exit 1
 fi
+[ ! -e "$VORTEL_HOME/recovery.vt" ] || { echo "a clean quit left the recovery copy" >&2; exit 1; }
+
+# Autosave and a crash: a change, the copy the autosave writes (every 0.3 s here), kill -9. The
+# copy left in the program folder is a whole song.
+start_vortel VORTEL_AUTOSAVE_MS=300
+xdotool windowfocus --sync "$main" key Insert
+for _ in $(seq 100); do [ -s "$VORTEL_HOME/recovery.vt" ] && break; sleep 0.05; done
+sleep 0.4
+kill -KILL "$VORTEL_PID"
+wait "$VORTEL_PID" 2>/dev/null || true
+VORTEL_PID=
+"$build/src/cli/vortel-render" --quiet "$VORTEL_HOME/recovery.vt" "$RUN_DIR/recovered.wav" ||
+  { echo "the recovery copy left by a crash does not open" >&2; exit 1; }
 grep '^start-up' "$RUN_DIR/vortel.log" || true
-echo "desktop program: played, quit and saved as asked"
+echo "desktop program: played, quit and saved as asked; the autosaved copy survived a kill -9"
