@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/AboutWin.h"
 #include "ui/main/Autosave.h"
 #include "ui/main/SongGrid.h"
+#include "ui/main/TribeForm.h"
 #include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
@@ -168,6 +171,12 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   banner_->setGeometry(604, 20, 120, 120);
   banner_->setScaledContents(true);
   banner_->setAlignment(Qt::AlignCenter);
+  auto* bannerBtn = new QPushButton(cover);  // a clear button over the banner opens the profile
+  bannerBtn->setObjectName("bannerBtn");
+  bannerBtn->setGeometry(banner_->geometry());
+  bannerBtn->setStyleSheet("background: transparent; border: none;");
+  setHint(bannerBtn, "Personalize your Vortel");
+  connect(bannerBtn, &QPushButton::clicked, this, [this] { TribeForm::edit(*this); });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key) {
@@ -277,7 +286,7 @@ void MainWindow::buildMenu() {
 
   QMenu* about = bar->addMenu("&About");
   about->setObjectName("About1");
-  later(addItem(about, "AboutVortel1", "About Vortel"));
+  connect(addItem(about, "AboutVortel1", "About Vortel"), &QAction::triggered, this, [this] { AboutWin::show(this); });
 }
 
 void MainWindow::checkAnimationSpeed() {
