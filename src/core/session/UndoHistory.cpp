@@ -255,7 +255,12 @@ void UndoHistory::restore(Project& p, Sequencer& seq, std::mutex& engineLock, co
     std::lock_guard lock(engineLock);
     for (auto& [i, q] : added) p.song.patterns[size_t(i)] = std::move(q);
     for (int i : removed) released.push_back(std::move(p.song.patterns[size_t(i)]));
-    for (auto& [i, t] : slots) std::swap(p.slots[i], t);
+    for (auto& [i, t] : slots) {
+      // A voice reading the old sound stops before the sound is freed.
+      for (int c = 0; c < kChannels; ++c)
+        if (seq.voice(c).slot == i) seq.silenceChannel(c);
+      std::swap(p.slots[i], t);
+    }
     for (size_t i = 0; i < kGeneratorBlocks; ++i) {
       if (!sameBytes((*p.drox)[i], target.drox[i].get())) (*p.drox)[i] = *target.drox[i];
       if (!sameBytes((*p.swoon)[i], target.swoon[i].get())) (*p.swoon)[i] = *target.swoon[i];
