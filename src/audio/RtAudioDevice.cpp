@@ -80,8 +80,12 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       const std::vector<unsigned> ids = outputIds();
+      // The device is fed in pieces of 512 frames (12 ms), as many as make up the frames asked
+      // for: the same amount stays queued, but a stop waits for one short piece in flight
+      // instead of a whole block before the queue is dropped. JACK keeps its server's period.
+      const int pieces = type_ == OutputType::Jack ? 1 : std::max(1, (frames + kPieceFrames - 1) / kPieceFrames);
       RtAudio::StreamOptions options;
-      options.numberOfBuffers = unsigned(buffers);
+      options.numberOfBuffers = unsigned(buffers * pieces);
       options.streamName = "Vortel";
       RtAudio::StreamParameters out;
       out.nChannels = 2;
@@ -99,11 +103,12 @@ class RtDevice final : public AudioDevice {
       }
       if (type_ != OutputType::Alsa && rt_->getDeviceCount() == 0)
         return fail(OpenResult::NoDevice, kNoDeviceMessage, error);
-      unsigned granted = unsigned(frames);
+      unsigned granted = unsigned(frames / pieces);
       rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options,
                       &onStreamError);
       errorsAtOpen_ = gStreamErrors.load(std::memory_order_acquire);
       granted_ = int(granted);
+      bufferedFrames_ = long(granted) * long(options.numberOfBuffers);  // ALSA tells what it set
       return OpenResult::Opened;
     } catch (const RtAudioError& e) {
       const std::string text = e.getMessage();
@@ -118,10 +123,14 @@ class RtDevice final : public AudioDevice {
   int grantedFrames() const override { return granted_; }
 
   long latencyFrames() const override {
+    // What the back-end measures (ALSA: the delay after the last write, the sound server's
+    // own included), else the buffers the stream was granted.
     try {
-      return rt_->isStreamOpen() ? rt_->getStreamLatency() : 0;
+      if (!rt_->isStreamOpen()) return 0;
+      const long measured = rt_->getStreamLatency();
+      return measured > 0 ? measured : bufferedFrames_;
     } catch (const RtAudioError&) {
-      return 0;
+      return bufferedFrames_;
     }
   }
 
@@ -139,7 +148,8 @@ class RtDevice final : public AudioDevice {
   void stop() override {
     CerrParked parked;
     try {
-      if (rt_->isStreamOpen() && rt_->isStreamRunning()) rt_->stopStream();
+      // Abort, not stop: what is queued is dropped at once instead of being played out.
+      if (rt_->isStreamOpen() && rt_->isStreamRunning()) rt_->abortStream();
     } catch (const RtAudioError&) {
     }
   }
@@ -148,7 +158,7 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       if (rt_->isStreamOpen()) {
-        if (rt_->isStreamRunning()) rt_->stopStream();
+        if (rt_->isStreamRunning()) rt_->abortStream();
         rt_->closeStream();
       }
     } catch (const RtAudioError&) {
@@ -202,6 +212,8 @@ class RtDevice final : public AudioDevice {
   Pull pull_ = nullptr;
   void* user_ = nullptr;
   int granted_ = 0;
+  long bufferedFrames_ = 0;
+  static constexpr int kPieceFrames = 512;
   std::atomic<uint64_t> underflows_{0};
   uint64_t errorsAtOpen_ = 0;
 };

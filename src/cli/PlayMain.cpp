@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     }
     if (player.songEnded() && output->drained()) {
       // Everything was handed to the device: give it the time to play its own buffers.
-      const long latency = std::max<long>(output->deviceFrames(), 0) * output->queuedBlocks();
+      const long latency = output->latencyFrames();
       std::this_thread::sleep_for(std::chrono::milliseconds(latency * 1000 / 44100 + 100));
       break;
     }

@@ -3,32 +3,15 @@
 # Starts `vortel SONG`, dismisses the splash and the song's information, switches to sequencer
 # mode, presses Space, records a few seconds from the server's monitor and checks them against
 # vortel-render --stereo; then makes a change, quits through the File menu and answers the save
-# question with Yes: the program must end, save the song and write its settings.
+# question with Yes: the program must end, save the song and write its settings. Started again,
+# a change is autosaved and the program killed: the copy it leaves opens.
 # Usage: desktop_play.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pulse-server.sh"
-
-VORTEL_PID= XVFB_PID=
-finish() {
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "--- vortel's messages:"
-    cat "$RUN_DIR/vortel.log" 2>/dev/null || true
-  fi
-  [ -n "$VORTEL_PID" ] && kill "$VORTEL_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  stop_pulse
-}
-trap finish EXIT
-
-# A private X server; it tells its display number through a file.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 200); do [ -s "$RUN_DIR/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$RUN_DIR/display")"
-export VORTEL_HOME="$RUN_DIR/home" XDG_CONFIG_HOME="$RUN_DIR/config" VORTEL_STARTUP_TIMES=1
+source "$here/desktop-session.sh"
+export VORTEL_STARTUP_TIMES=1
 
 # A demo song when the build has them, else the test song.
 demo=$(ls "$build"/data/Songs/*.vt 2>/dev/null | head -n1 || true)
@@ -37,56 +20,9 @@ if [ -n "$demo" ]; then cp "$demo" "$song"; else "$build/tests/e2e/make_test_son
 cp "$song" "$RUN_DIR/original.vt"
 "$build/src/cli/vortel-render" --stereo --quiet "$song" "$RUN_DIR/render.wav"
 
-# Waits for a visible window whose title matches $1 and whose width is $2; prints its id.
-window() {
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      if xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -qx "WIDTH=$2"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.05
-  done
-  echo "no window \"$1\" of width $2" >&2
-  return 1
-}
-gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  echo "window \"$1\" stays open" >&2
-  return 1
-}
-geometry() { xdotool getwindowgeometry --shell "$1"; }
-
 parec --raw --format=s16le --rate=44100 --channels=2 -d vsink.monitor >"$RUN_DIR/capture.raw" &
 PAREC_PID=$!
-# Starts the program on the song (extra environment in "$@"), clicks the splash away once it
-# rests and closes the song's information; sets VORTEL_PID and main.
-start_vortel() {
-  env "$@" "$build/src/app/vortel" "$song" 2>>"$RUN_DIR/vortel.log" &
-  VORTEL_PID=$!
-  # The splash slides down; once it rests, a click on it shows the main window.
-  local splash previous= current
-  splash=$(window '^Vortel$' 450)
-  while :; do
-    current=$(geometry "$splash" | grep '^Y=')
-    [ "$current" = "$previous" ] && break
-    previous=$current
-    sleep 0.1
-  done
-  eval "$(geometry "$splash")"
-  xdotool mousemove $((X + 225)) $((Y + 175)) click 1
-  main=$(window '^Vortel$' 784)
-  # Opening the song ends with its information, read-only; Enter closes it.
-  local info
-  info=$(window '^Song info$' 296)
-  xdotool windowfocus --sync "$info" key Return
-  gone '^Song info$'
-}
-start_vortel
+start_vortel "$song"
 
 # Sequencer mode (the loop button), then Space plays from the first measure.
 eval "$(geometry "$main")"
@@ -119,10 +55,12 @@ if cmp -s "$song" "$RUN_DIR/original.vt"; then
   exit 1
 fi
 [ ! -e "$VORTEL_HOME/recovery.vt" ] || { echo "a clean quit left the recovery copy" >&2; exit 1; }
+grep '^start-up' "$RUN_DIR/vortel.log" || true
 
 # Autosave and a crash: a change, the copy the autosave writes (every 0.3 s here), kill -9. The
 # copy left in the program folder is a whole song.
-start_vortel VORTEL_AUTOSAVE_MS=300
+export VORTEL_AUTOSAVE_MS=300
+start_vortel "$song"
 xdotool windowfocus --sync "$main" key Insert
 for _ in $(seq 100); do [ -s "$VORTEL_HOME/recovery.vt" ] && break; sleep 0.05; done
 sleep 0.4
@@ -131,5 +69,4 @@ wait "$VORTEL_PID" 2>/dev/null || true
 VORTEL_PID=
 "$build/src/cli/vortel-render" --quiet "$VORTEL_HOME/recovery.vt" "$RUN_DIR/recovered.wav" ||
   { echo "the recovery copy left by a crash does not open" >&2; exit 1; }
-grep '^start-up' "$RUN_DIR/vortel.log" || true
 echo "desktop program: played, quit and saved as asked; the autosaved copy survived a kill -9"
