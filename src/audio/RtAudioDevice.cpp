@@ -45,9 +45,16 @@ bool looksBusy(const std::string& text) {
 // here, for the device that is streaming (one per process).
 std::atomic<uint64_t> gStreamErrors{0};
 char gStreamErrorText[256];
+// ALSA reports an underrun it has recovered from as a warning: the stream goes on, so it counts as
+// a buffer played late, not as a failure.
+std::atomic<uint64_t> gRecoveredUnderruns{0};
 
 void onStreamError(RtAudioError::Type type, const std::string& text) {
   if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) {
+    if (text.find("underrun") != std::string::npos) {
+      gRecoveredUnderruns.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
     // Write errors of a vanished server arrive as warnings too.
     if (text.find("error") == std::string::npos) return;
   }
@@ -107,6 +114,7 @@ class RtDevice final : public AudioDevice {
       rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options,
                       &onStreamError);
       errorsAtOpen_ = gStreamErrors.load(std::memory_order_acquire);
+      underrunsAtOpen_ = gRecoveredUnderruns.load(std::memory_order_relaxed);
       granted_ = int(granted);
       bufferedFrames_ = long(granted) * long(options.numberOfBuffers);  // ALSA tells what it set
       return OpenResult::Opened;
@@ -167,7 +175,10 @@ class RtDevice final : public AudioDevice {
 
   bool isOpen() const override { return rt_->isStreamOpen(); }
   bool isRunning() const override { return rt_->isStreamRunning(); }
-  uint64_t underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+  uint64_t underflows() const override {
+    return underflows_.load(std::memory_order_relaxed) + gRecoveredUnderruns.load(std::memory_order_relaxed) -
+           underrunsAtOpen_;
+  }
   bool streamFailed(std::string& message) const override {
     if (gStreamErrors.load(std::memory_order_acquire) == errorsAtOpen_) return false;
     message = gStreamErrorText;
@@ -216,6 +227,7 @@ class RtDevice final : public AudioDevice {
   static constexpr int kPieceFrames = 512;
   std::atomic<uint64_t> underflows_{0};
   uint64_t errorsAtOpen_ = 0;
+  uint64_t underrunsAtOpen_ = 0;
 };
 
 }  // namespace

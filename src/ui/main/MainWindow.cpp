@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "ui/bank/LoopManager.h"
+#include "ui/bank/PackageCommands.h"
 #include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
@@ -24,6 +26,9 @@
 #include "ui/main/TribeForm.h"
 #include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
+#include "ui/plugins/PluginHost.h"
+#include "ui/plugins/RenderCommands.h"
+#include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
 
@@ -69,6 +74,14 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  DeviceWin* devices = installDeviceWin(*this);
+  installPackageCommands(*this);
+  installRenderCommands(*this);
+  installPlugins(*this);
+  // A plug-in or temp folder chosen in the settings: the plug-in table is read again.
+  connect(devices, &DeviceWin::rescanPlugins, this, [this](const QString& pluginFolder, const QString&) {
+    PluginHost::of(*this).scan(QFile::encodeName(pluginFolder).toStdString());
+  });
   undo_ = new UndoController(*this);
   autosave_ = new Autosave(*this, env_.programFolder);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -215,8 +228,8 @@ void MainWindow::buildMenu() {
   file->addSeparator();
   connect(addItem(file, "SongInfo1", "Song info..."), &QAction::triggered, this, &MainWindow::editSongInfo);
   file->addSeparator();
-  later(addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R")));
-  later(addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E")));
+  addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R"));
+  addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E"));
   file->addSeparator();
   connect(addItem(file, "Quit1", "&Quit"), &QAction::triggered, this, &MainWindow::quit);
 

@@ -93,6 +93,10 @@ class MainWindow : public QMainWindow {
   void toggleSequencerMode();
   void tempoStep(int delta);
 
+  /// Makes the output of the settings' type and opens it with the settings' device and buffer;
+  /// a device that cannot be had gets the Retry/Ignore question. Only while nothing plays.
+  void openOutput();
+
   /// Shows the banner picture: the built-in one, or the file named in the settings when it exists.
   void showBanner();
 
@@ -152,7 +156,6 @@ class MainWindow : public QMainWindow {
   // Start-up and settings (MainStartup.cpp).
   void readSettings();
   void writeSettings();
-  void openOutput();
   void retryOutput(AudioDevice::OpenResult result, std::string& message);
   void applicationStateChanged(Qt::ApplicationState state);
   void loadPresets();
