@@ -22,8 +22,10 @@
 #include "ui/common/Pictures.h"
 #include "ui/generators/GeneratorCommands.h"
 #include "ui/main/AboutWin.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/SongGrid.h"
 #include "ui/main/TribeForm.h"
+#include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/plugins/PluginHost.h"
 #include "ui/plugins/RenderCommands.h"
@@ -82,6 +84,8 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   connect(devices, &DeviceWin::rescanPlugins, this, [this](const QString& pluginFolder, const QString&) {
     PluginHost::of(*this).scan(QFile::encodeName(pluginFolder).toStdString());
   });
+  undo_ = new UndoController(*this);
+  autosave_ = new Autosave(*this, env_.programFolder);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   installKeys();
