@@ -8,11 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 #include <functional>
-#include <map>
 
 #include "audio/FakeDevice.h"
 #include "core/bank/SoundBank.h"
@@ -25,57 +22,36 @@
 #include "ui/bank/Stereo.h"
 #include "ui/bank/Unused.h"
 #include "ui/bank/WaveDlg.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
-#include "ui/main/IntroForm.h"
-#include "ui/main/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
-using Reply = Dialogs::Reply;
+using uitest::Answer;
+using uitest::Kind;
+using uitest::Reply;
 
 namespace {
 
 /// A main window over a private program folder with an empty sample table, a test sound device,
 /// and scripted answers (per kind, in order; unscripted: OK / Cancel / accepted dialogs).
-class Harness {
+class Harness : public uitest::WindowHarness<> {
  public:
-  using Handler = std::function<Reply(const Dialogs::Request&)>;
-
   Harness() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) { return respond(r); });
-    MainEnvironment e;
-    e.programFolder = dir.path().toStdString() + "/home/";
-    e.settingsFile = dir.path() + "/Vortel.ini";
-    e.makeOutput = [this](OutputType type) {
+    makeDevice = [] {
       auto dev = std::make_unique<test::FakeDevice>(0);
       dev->setPace(std::chrono::milliseconds(2));
-      device = dev.get();
-      return std::make_unique<AudioOutput>(type, std::move(dev));
+      return dev;
     };
-    window = std::make_unique<MainWindow>(e, animate);
-    window->firstActivation(nullptr);
+    start();
     Project& p = project();
     for (int i = 0; i < kSlots; ++i) ClearSlot(p.slots, i);
     for (TDroxPattern& b : *p.drox) DroxDefaultPattern(b);
     asked.clear();
   }
-  ~Harness() {
-    window.reset();
-    Dialogs::setResponder(nullptr);
-  }
 
-  Project& project() { return window->session().project(); }
   LoopManager& manager() { return *window->findChild<LoopManager*>("LoopManager"); }
-  QString file(const QString& name) const { return dir.path() + "/" + name; }
 
-  void script(Kind kind, Handler h) { scripted[kind].push_back(std::move(h)); }
-  void answer(Kind kind, Answer a) {
-    script(kind, [a](const Dialogs::Request&) { return Reply{a, {}, 0}; });
-  }
   /// The WAV dialog picks `name` (relative to its folder, which becomes `folder`) and presses Ok.
   void pickWav(const QString& folder, const QString& name) {
     script(Kind::Modal, [folder, name](const Dialogs::Request& r) {
@@ -91,34 +67,6 @@ class Harness {
       qobject_cast<Stereo*>(r.dialog)->setChoice(choice);
       return Reply{Answer::Ok, {}, QDialog::Accepted};
     });
-  }
-  int count(Kind kind, const QString& text = {}) const {
-    int n = 0;
-    for (const auto& [k, t] : asked) n += k == kind && (text.isEmpty() || t == text);
-    return n;
-  }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  test::FakeDevice* device = nullptr;
-  std::vector<std::pair<Kind, QString>> asked;
-  std::map<Kind, std::deque<Handler>> scripted;
-
- private:
-  Reply respond(const Dialogs::Request& r) {
-    asked.emplace_back(r.kind, r.kind == Kind::Modal ? r.dialog->objectName() : r.text);
-    auto& queue = scripted[r.kind];
-    if (!queue.empty()) {
-      Handler h = std::move(queue.front());
-      queue.pop_front();
-      return h(r);
-    }
-    switch (r.kind) {
-      case Kind::Tell: return {Answer::Ok, {}, 0};
-      case Kind::Modal: return {Answer::Ok, {}, QDialog::Accepted};
-      default: return {Answer::Cancel, {}, 0};
-    }
   }
 };
 

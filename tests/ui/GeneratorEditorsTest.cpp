@@ -26,8 +26,6 @@
 #include "support/SampleFixtures.h"
 #include "ui/bank/LoopManager.h"
 #include "ui/bank/WaveDlg.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
 #include "ui/generators/DragHandle.h"
 #include "ui/generators/DroxBox.h"
 #include "ui/generators/DroxGrid.h"
@@ -37,48 +35,30 @@
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/PatchPopup.h"
 #include "ui/generators/Prerender.h"
-#include "ui/main/IntroForm.h"
-#include "ui/main/MainWindow.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
+using uitest::Answer;
+using uitest::Kind;
 
 namespace {
 
 /// A main window with a private program folder and a test sound device; every request of the
 /// message facade is answered by the scripted handler for its kind (in order), else with OK,
 /// Cancel or an empty file name, and modal dialogs are accepted untouched.
-class Harness {
+class Harness : public uitest::WindowHarness<> {
  public:
-  using Handler = std::function<Dialogs::Reply(const Dialogs::Request&)>;
-
   Harness() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) { return respond(r); });
-    MainEnvironment e;
-    e.programFolder = dir.path().toStdString() + "/home/";
-    e.settingsFile = dir.path() + "/config/Vortel.ini";
-    e.makeOutput = [this](OutputType type) {
+    settingsName = "config/Vortel.ini";
+    makeDevice = [] {
       auto dev = std::make_unique<test::FakeDevice>();
       dev->setPace(std::chrono::milliseconds(2));
-      device = dev.get();
-      return std::make_unique<AudioOutput>(type, std::move(dev));
+      return dev;
     };
-    window = std::make_unique<MainWindow>(std::move(e), animate);
-    window->firstActivation(nullptr);
-  }
-  ~Harness() {
-    window.reset();
-    Dialogs::setResponder(nullptr);
+    start();
   }
 
-  MainWindow& main() { return *window; }
-  Project& project() { return window->session().project(); }
-  void script(Kind kind, Handler h) { scripted[kind].push_back(std::move(h)); }
-  void answer(Kind kind, Answer a) {
-    script(kind, [a](const Dialogs::Request&) { return Dialogs::Reply{a, {}, 0}; });
-  }
   /// The next modal editor is worked by `work`, which ends it (renderAndGo() or reject()).
   void inEditor(std::function<void(DroxBox&)> work) {
     script(Kind::Modal, [work](const Dialogs::Request& r) {
@@ -98,43 +78,9 @@ class Harness {
       return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
     });
   }
-  /// Requests of a kind whose text (or modal dialog name) is `text`, or all of the kind.
-  int count(Kind kind, const QString& text = {}) const {
-    int n = 0;
-    for (const auto& [k, t] : asked) n += k == kind && (text.isEmpty() || t == text);
-    return n;
-  }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  test::FakeDevice* device = nullptr;
-  std::vector<std::pair<Kind, QString>> asked;
-  std::map<Kind, std::deque<Handler>> scripted;
-
- private:
-  Dialogs::Reply respond(const Dialogs::Request& r) {
-    asked.emplace_back(r.kind, r.dialog ? r.dialog->objectName() : r.text);
-    auto& queue = scripted[r.kind];
-    if (!queue.empty()) {
-      Handler h = std::move(queue.front());
-      queue.pop_front();
-      return h(r);
-    }
-    switch (r.kind) {
-      case Kind::Tell: return {Answer::Ok, {}, 0};
-      case Kind::Modal: return {Answer::Ok, {}, QDialog::Accepted};
-      default: return {Answer::Cancel, {}, 0};
-    }
-  }
 };
 
-template <class T>
-T* child(QObject& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  if (!c) qFatal("no child %s", name);
-  return c;
-}
+using uitest::child;
 
 std::vector<int16_t> click(int frames) {
   std::vector<int16_t> v(size_t(frames), 0);

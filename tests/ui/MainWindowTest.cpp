@@ -29,8 +29,6 @@
 #include "core/song/SongFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
 #include "ui/main/Autosave.h"
 #include "ui/main/IntroForm.h"
@@ -39,115 +37,36 @@
 #include "ui/main/SongGrid.h"
 #include "ui/main/SongInfo.h"
 #include "ui/settings/ChooseDir.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
+using uitest::Answer;
+using uitest::Asked;
+using uitest::Kind;
 
 namespace {
-
-/// What was asked, kept after the dialog is gone.
-struct Asked {
-  Kind kind;
-  QString text;
-  QString dialog;  ///< object name of a modal dialog
-};
 
 /// A private program folder and settings file, a test sound device, and scripted answers to
 /// every request of the message facade (per kind, in order; unscripted ones get OK, Cancel or
 /// an empty file name, and modal dialogs are accepted).
-class Harness {
+class Harness : public uitest::WindowHarness<> {
  public:
-  using Handler = std::function<Dialogs::Reply(const Dialogs::Request&)>;
-
   Harness() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) { return respond(r); });
-  }
-  ~Harness() {
-    window.reset();
-    Dialogs::setResponder(nullptr);
-  }
-
-  std::string home() const { return dir.path().toStdString() + "/home/"; }
-  QString ini() const { return dir.path() + "/config/Vortel.ini"; }
-  QString file(const QString& name) const { return dir.path() + "/" + name; }
-
-  void script(Kind kind, Handler h) { scripted[kind].push_back(std::move(h)); }
-  void answer(Kind kind, Answer a) {
-    script(kind, [a](const Dialogs::Request&) { return Dialogs::Reply{a, {}, 0}; });
-  }
-  void choosePath(Kind kind, const QString& path) {
-    script(kind, [path](const Dialogs::Request&) { return Dialogs::Reply{Answer::Ok, path, 0}; });
-  }
-  int count(Kind kind, const QString& text = {}) const {
-    int n = 0;
-    for (const Asked& a : asked) n += a.kind == kind && (text.isEmpty() || a.text == text || a.dialog == text);
-    return n;
-  }
-
-  void writeIni(const std::map<QString, QVariant>& values) {
-    QSettings s(ini(), QSettings::IniFormat);
-    for (const auto& [k, v] : values) s.setValue(k, v);
-  }
-
-  MainEnvironment env(QStringList arguments = {}) {
-    MainEnvironment e;
-    e.programFolder = home();
-    e.settingsFile = ini();
-    e.arguments = std::move(arguments);
-    e.makeOutput = [this](OutputType type) {
-      outputsMade.push_back(type);
+    settingsName = "config/Vortel.ini";
+    makeDevice = [this] {
       auto dev = std::make_unique<test::FakeDevice>(0, openResult);
       if (paceDevice) dev->setPace(std::chrono::milliseconds(5));
-      device = dev.get();
-      return std::make_unique<AudioOutput>(type, std::move(dev));
+      return dev;
     };
-    return e;
   }
 
-  /// A main window after its first activation (without the splash).
-  MainWindow& start(QStringList arguments = {}) {
-    window = std::make_unique<MainWindow>(env(std::move(arguments)), animate);
-    window->firstActivation(nullptr);
-    return *window;
-  }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  std::vector<Asked> asked;
-  std::map<Kind, std::deque<Handler>> scripted;
-  std::vector<OutputType> outputsMade;
-  test::FakeDevice* device = nullptr;
   bool paceDevice = true;
   AudioDevice::OpenResult openResult = AudioDevice::OpenResult::Opened;
-
- private:
-  Dialogs::Reply respond(const Dialogs::Request& r) {
-    asked.push_back({r.kind, r.text, r.dialog ? r.dialog->objectName() : QString()});
-    auto& queue = scripted[r.kind];
-    if (!queue.empty()) {
-      Handler h = std::move(queue.front());
-      queue.pop_front();
-      return h(r);
-    }
-    switch (r.kind) {
-      case Kind::Tell: return {Answer::Ok, {}, 0};
-      case Kind::Modal: return {Answer::Ok, {}, QDialog::Accepted};
-      default: return {Answer::Cancel, {}, 0};
-    }
-  }
 };
 
-template <class T>
-T* child(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  if (!c) qFatal("no child %s", name);
-  return c;
-}
-
-QAction* action(QWidget& w, const char* name) { return child<QAction>(w, name); }
+using uitest::action;
+using uitest::child;
 
 /// Patterns 1..end name a sample (slot 0 holds one), so the song ends at `end`; every allocated
 /// pattern carries its index as an identity in its tempo field (cleared patterns show -1).

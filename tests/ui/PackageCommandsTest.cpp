@@ -91,15 +91,15 @@ class PackageCommandsTest : public QObject {
     QCOMPARE(importPackageFile(w, h.file("ten.pk")), 5);
     QCOMPARE(p.slots[kSlots - 1].name, std::string("s4"));
     QCOMPARE(h.count(Kind::Tell), 1);
-    QVERIFY(h.asked.back().second.contains("5 sample(s) were left out"));
+    QVERIFY(h.asked.back().text.contains("5 sample(s) were left out"));
 
     // Unopenable and corrupt packages say so; the changed flag is set all the same.
     p.song.changed = false;
     QCOMPARE(importPackageFile(w, h.file("none.pk")), 0);
-    QCOMPARE(h.asked.back().second, QString("Unable to open the sample-package..."));
+    QCOMPARE(h.asked.back().text, QString("Unable to open the sample-package..."));
     vortel::test::writeFile(h.file("bad.pk").toStdString(), {'V', 'T', 'P', 'A', 'X', '1', '0'});
     QCOMPARE(importPackageFile(w, h.file("bad.pk")), 0);
-    QCOMPARE(h.asked.back().second, QString("Your sample package seems to be corrupted..."));
+    QCOMPARE(h.asked.back().text, QString("Your sample package seems to be corrupted..."));
     QVERIFY(p.song.changed);
   }
 
@@ -171,7 +171,7 @@ class PackageCommandsTest : public QObject {
 
     h.files = {h.file("no/such/folder/x.pk")};
     d.savePack();
-    QVERIFY(h.asked.back().second.startsWith("Unable to create your sample pack..."));
+    QVERIFY(h.asked.back().text.startsWith("Unable to create your sample pack..."));
   }
 
   // Pictures of the two Tools windows for the documentation: VORTEL_SCREENSHOTS=FOLDER.

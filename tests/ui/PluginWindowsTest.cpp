@@ -8,11 +8,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 
 #include "core/bank/SoundBank.h"
@@ -21,10 +19,6 @@
 #include "core/wav/WavWriter.h"
 #include "support/SampleFixtures.h"
 #include "ui/bank/Stereo.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
-#include "ui/main/IntroForm.h"
-#include "ui/main/MainWindow.h"
 #include "ui/plugins/BounceDlg.h"
 #include "ui/plugins/EditImportPlug.h"
 #include "ui/plugins/ExportWin.h"
@@ -33,11 +27,12 @@
 #include "ui/plugins/PluginImport.h"
 #include "ui/plugins/RenderCommands.h"
 #include "ui/plugins/SongRender.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
+using uitest::Answer;
+using uitest::Kind;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,34 +40,24 @@ namespace {
 /// A main window with a private program folder, temp folder and plug-in folder; modal dialogs
 /// and file dialogs are answered by scripted handlers (unscripted: accepted / cancelled) and
 /// every message is kept.
-class Rig {
+class Rig : public uitest::WindowHarness<> {
  public:
-  using Handler = std::function<int(QDialog*)>;
-
   Rig() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) { return respond(r); });
-    MainEnvironment env;
-    env.programFolder = dir.path().toStdString() + "/home/";
-    env.settingsFile = dir.path() + "/Vortel.ini";
-    window = std::make_unique<MainWindow>(env, animate);
-    window->firstActivation(nullptr);
+    start();
     fs::create_directories(path("temp"));
     fs::create_directories(path("plugins"));
     window->settings().tempPath = path("temp");
     window->settings().samplePath = path("");
-    tells.clear();  // start-up's own messages (no sound bank in the private program folder)
+    asked.clear();  // start-up's own messages (no sound bank in the private program folder)
   }
   ~Rig() {
     window.reset();
-    Dialogs::setResponder(nullptr);
     for (const char* v : {"VORTEL_TEST_PLUGIN_LOG", "VORTEL_TEST_PLUGIN_RESULT", "VORTEL_TEST_PLUGIN_DOCUMENT",
                           "VORTEL_TEST_PLUGIN_SEEN"})
       ::unsetenv(v);
   }
 
   std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-  MainWindow& main() { return *window; }
-  Project& project() { return window->session().project(); }
   PluginHost& host() { return PluginHost::of(*window); }
 
   /// Description files for the test plug-in: name, kind, and optionally another program.
@@ -88,43 +73,10 @@ class Rig {
   }
   static std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-  void onModal(Handler h) { modal.push_back(std::move(h)); }
-  void onSave(const std::string& file) { saves.push_back(QString::fromStdString(file)); }
-  int told(const QString& text) const { return int(std::count(tells.begin(), tells.end(), text)); }
-  int toldContaining(const QString& part) const {
-    return int(std::count_if(tells.begin(), tells.end(), [&](const QString& t) { return t.contains(part); }));
-  }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  std::deque<Handler> modal;
-  std::deque<QString> saves;
-  QStringList tells, modalsShown;
-
- private:
-  Dialogs::Reply respond(const Dialogs::Request& r) {
-    switch (r.kind) {
-      case Kind::Tell:
-        tells << r.text;
-        return {Answer::Ok, {}, 0};
-      case Kind::SaveFile: {
-        if (saves.empty()) return {Answer::Cancel, {}, 0};
-        const QString p = saves.front();
-        saves.pop_front();
-        return {Answer::Ok, p, 0};
-      }
-      case Kind::Modal: {
-        modalsShown << r.dialog->objectName();
-        if (modal.empty()) return {Answer::Ok, {}, QDialog::Accepted};
-        Handler h = std::move(modal.front());
-        modal.pop_front();
-        return {Answer::Ok, {}, h(r.dialog)};
-      }
-      default:
-        return {Answer::Cancel, {}, 0};
-    }
-  }
+  void onSave(const std::string& file) { choosePath(Kind::SaveFile, QString::fromStdString(file)); }
+  QStringList tells() const { return texts(Kind::Tell); }
+  int told(const QString& text) const { return int(tells().count(text)); }
+  int toldContaining(const QString& part) const { return int(tells().filter(part).size()); }
 };
 
 /// A 16-bit WAV-file holding `samples`.
@@ -178,7 +130,7 @@ class PluginWindowsTest : public QObject {
       return int(QDialog::Accepted);
     });
     const int slot = importWithPlugin(rig.main());
-    QCOMPARE(rig.modalsShown, QStringList{"pluginImport"});
+    QCOMPARE(rig.dialogsShown(), QStringList{"pluginImport"});
     QVERIFY(slot >= 0);
     const TSampleSlot& s = rig.project().slots[slot];
     QCOMPARE(s.name, std::string("From Noise"));
@@ -213,7 +165,7 @@ class PluginWindowsTest : public QObject {
       return int(QDialog::Accepted);
     });
     const int left = importWithPlugin(rig.main());
-    QCOMPARE(rig.modalsShown, (QStringList{"pluginImport", "stereo"}));
+    QCOMPARE(rig.dialogsShown(), (QStringList{"pluginImport", "stereo"}));
     QVERIFY(left >= 0);
     const SampleSlots& slots = rig.project().slots;
     const int right = [&] {
@@ -232,7 +184,7 @@ class PluginWindowsTest : public QObject {
     rig.plugins({{"Quiet", 0, ""}, {"Gone", 0, rig.path("missing")}});
     const int before = CountUsedSlots(rig.project().slots);
     QCOMPARE(importWithPlugin(rig.main()), -1);  // ran, left no file
-    QCOMPARE(rig.tells, QStringList());
+    QCOMPARE(rig.tells(), QStringList());
     rig.onModal([](QDialog* d) {
       d->findChild<QListWidget*>("plugList")->setCurrentRow(1);
       return int(QDialog::Accepted);
@@ -259,7 +211,7 @@ class PluginWindowsTest : public QObject {
     ::setenv("VORTEL_TEST_PLUGIN_SEEN", rig.path("seen").c_str(), 1);
     rig.project().song.changed = false;
     QVERIFY(editWithPlugin(rig.main(), 150));
-    QCOMPARE(rig.modalsShown, QStringList{"pluginImport"});
+    QCOMPARE(rig.dialogsShown(), QStringList{"pluginImport"});
     const TSampleSlot& s = rig.project().slots[150];
     QCOMPARE(s.data, raw);
     QCOMPARE(s.length, 4);
@@ -282,14 +234,14 @@ class PluginWindowsTest : public QObject {
       return int(QDialog::Accepted);
     });
     QVERIFY(editWithPlugin(rig.main(), 150));
-    QCOMPARE(rig.modalsShown, (QStringList{"pluginImport", "editImportPlug"}));
+    QCOMPARE(rig.dialogsShown(), (QStringList{"pluginImport", "editImportPlug"}));
     QCOMPARE(offered, QString("Editor"));
     QCOMPARE(test::readFile(rig.path("seen")), Rig::bytes("state 1"));
     QCOMPARE(s.data, (std::vector<int16_t>{200, -6}));
     QCOMPARE(int(s.rate), 32000);
     QCOMPARE(std::string(s.sourceData.begin(), s.sourceData.end()), std::string("state 2"));
     QVERIFY(fs::is_empty(rig.path("temp")));
-    QCOMPARE(rig.tells, QStringList());
+    QCOMPARE(rig.tells(), QStringList());
   }
 
   void editFailuresLeaveTheSampleAlone() {
@@ -329,14 +281,14 @@ class PluginWindowsTest : public QObject {
     QObject::connect(window->findChild<QProgressBar*>("progressGauge"), &QProgressBar::valueChanged,
                      [&](int v) { highest = std::max(highest, v); });
     renderSong(rig.main());
-    QCOMPARE(rig.modalsShown, QStringList{});
+    QCOMPARE(rig.dialogsShown(), QStringList{});
     const auto wav = test::readFile(rig.path("out/song.wav"));
     QVERIFY(wav.size() > kWavHeaderSize);
     QCOMPARE(std::string(wav.begin(), wav.begin() + 4), std::string("RIFF"));
     QCOMPARE(highest, 100);
     QVERIFY(!window->isVisible());
     QCOMPARE(rig.main().settings().samplePath, rig.path("out/"));
-    QCOMPARE(rig.tells, QStringList());
+    QCOMPARE(rig.tells(), QStringList());
   }
 
   void renderSongThroughAnExportPlugin() {
@@ -353,7 +305,7 @@ class PluginWindowsTest : public QObject {
     });
     rig.onSave(rig.path("song"));
     renderSong(rig.main());
-    QCOMPARE(rig.modalsShown, QStringList{"exportWin"});
+    QCOMPARE(rig.dialogsShown(), QStringList{"exportWin"});
     QCOMPARE(firstLine, QString(ExportWin::kWavLine));
     QCOMPARE(runs(rig.path("log")), (std::vector<std::vector<std::string>>{{"1", "5", rig.path("song.tst")}}));
     const auto raw = test::readFile(rig.path("song.tst"));
@@ -376,7 +328,7 @@ class PluginWindowsTest : public QObject {
 
     rig.onModal([](QDialog*) { return int(QDialog::Rejected); });  // Cancel ends the command
     renderSong(rig.main());
-    QCOMPARE(rig.saves.size(), size_t(0));
+    QCOMPARE(rig.scripted[Kind::SaveFile].size(), size_t(0));  // the save name was used
     QCOMPARE(runs(rig.path("log")).size(), size_t(1));
   }
 
@@ -396,7 +348,7 @@ class PluginWindowsTest : public QObject {
     const auto f = test::readFile(rig.path("song.flac"));
     QVERIFY(f.size() > 4);
     QCOMPARE(std::string(f.begin(), f.begin() + 4), std::string("fLaC"));
-    QCOMPARE(rig.tells, QStringList());
+    QCOMPARE(rig.tells(), QStringList());
   }
 
   void cancelStopsTheRenderAndLeavesNoFile() {
@@ -414,7 +366,7 @@ class PluginWindowsTest : public QObject {
     QVERIFY(window->percent() < 100);
     for (const auto& e : fs::directory_iterator(rig.path("")))  // nor a partial file beside it
       QVERIFY2(e.path().filename().string().rfind("long", 0) != 0, e.path().c_str());
-    QCOMPARE(rig.tells, QStringList());
+    QCOMPARE(rig.tells(), QStringList());
   }
 
   void renderPatternRemembersTheFolder() {

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 #include <map>
@@ -21,10 +20,7 @@
 #include "core/engine/Sequencer.h"
 #include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
 #include "ui/main/AboutWin.h"
-#include "ui/main/IntroForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongInfo.h"
 #include "ui/main/TribeForm.h"
@@ -36,47 +32,40 @@
 #include "ui/presets/ScrEdit.h"
 #include "ui/presets/VariEditor.h"
 #include "ui/presets/VariName.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
-using Answer = Dialogs::Answer;
+using uitest::Answer;
+using uitest::Kind;
 
 namespace {
 
 /// Answers the message facade: modal dialogs by their object name (default: accepted), Yes to
 /// questions, scripted file names; remembers what was told and which links were opened.
-struct Answers {
+struct Answers : uitest::ScriptedDialogs {
   Answers() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) -> Dialogs::Reply {
+    unscripted = [this](const Dialogs::Request& r) -> Dialogs::Reply {
       switch (r.kind) {
-        case Kind::Tell: told.push_back(r.text); return {Answer::Ok, {}, 0};
-        case Kind::Ask: asked.push_back(r.text); return {question, {}, 0};
+        case Kind::Ask: return {question, {}, 0};
         case Kind::OpenFile: return {Answer::Ok, openPath, 0};
-        case Kind::OpenUrl: opened.push_back(r.text); return {};
         case Kind::Modal: {
-          shown.push_back(r.dialog->objectName());
           auto it = modal.find(r.dialog->objectName());
           return {Answer::Ok, {}, it != modal.end() ? it->second(r.dialog) : int(QDialog::Accepted)};
         }
-        default: return {};
+        default: return uitest::usualReply(r);
       }
-    });
+    };
   }
-  ~Answers() { Dialogs::setResponder(nullptr); }
+  QStringList told() const { return texts(Kind::Tell); }
+  QStringList opened() const { return texts(Kind::OpenUrl); }
 
   std::map<QString, std::function<int(QDialog*)>> modal;
   Answer question = Answer::Yes;
   QString openPath;
-  QStringList told, asked, opened, shown;
 };
 
-template <class T>
-T* child(QObject& w, const char* name) {
-  T* c = w.findChild<T*>(name);
-  if (!c) qFatal("no child %s", name);
-  return c;
-}
+using uitest::child;
 
 void click(QObject& w, const char* button) { child<QPushButton>(w, button)->click(); }
 
@@ -129,20 +118,9 @@ std::vector<int16_t> beat(int frames) {
 }
 
 /// A main window after its first activation, without sound output, in a private folder.
-struct Program {
-  Program() {
-    MainEnvironment env;
-    env.programFolder = dir.path().toStdString() + "/home/";
-    env.settingsFile = dir.path() + "/Vortel.ini";
-    env.makeOutput = [](OutputType) { return std::unique_ptr<AudioOutput>(); };
-    window = std::make_unique<MainWindow>(std::move(env), animate);
-    window->firstActivation(nullptr);
-  }
-  TPattern& pattern() { return *window->session().project().song.patterns[0]; }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
+struct Program : uitest::TestProgram<> {
+  Program() { start(); }
+  TPattern& pattern() { return *project().song.patterns[0]; }
 };
 
 }  // namespace
@@ -242,7 +220,7 @@ class PresetEditorsTest : public QObject {
     panel.box()->setCurrentRow(0);
     answers.question = Answer::No;
     click(panel, "delBtn");
-    QCOMPARE(answers.asked, QStringList({PresetPanel::kDeleteQuestion}));
+    QCOMPARE(answers.texts(Kind::Ask), QStringList({PresetPanel::kDeleteQuestion}));
     QCOMPARE(listed(panel), QStringList({"First", "Crunch", "Third"}));
     answers.question = Answer::Yes;
     panel.box()->setCurrentRow(0);
@@ -261,7 +239,7 @@ class PresetEditorsTest : public QObject {
     answers.modal["VariName"] = [](QDialog*) -> int { return int(QDialog::Rejected); };
     click(panel, "addBtn");
     QCOMPARE(listed(panel), QStringList({"Crunch", "Third"}));
-    QVERIFY(answers.told.isEmpty());
+    QVERIFY(answers.told().isEmpty());
   }
 
   void fullListAndFailedSave() {
@@ -273,7 +251,7 @@ class PresetEditorsTest : public QObject {
       PresetList<TDistortionCurve> presets;
       DistEdit editor(live, lock, presets, "/nonexistent/folder/", nullptr);
       click(editor.presetPanel(), "addBtn");
-      QCOMPARE(answers.told, QStringList({"Unable to create DISTORTION presets. Are you writing to a CD-Rom ?"}));
+      QCOMPARE(answers.told(), QStringList({"Unable to create DISTORTION presets. Are you writing to a CD-Rom ?"}));
       QCOMPARE(listed(editor.presetPanel()), QStringList({"Distortion Curve"}));
     }
     // A save that fails half-way (a full disk) leaves the old file; reading that back would
@@ -288,15 +266,15 @@ class PresetEditorsTest : public QObject {
     {
       test::FileSizeLimit full(1000);
       QVERIFY(full.ok());
-      answers.told.clear();
+      answers.asked.clear();
       click(panel, "addBtn");
-      QCOMPARE(answers.told.size(), 1);
+      QCOMPARE(answers.told().size(), 1);
       QCOMPARE(panel.box()->count(), 64);
       QCOMPARE(panel.box()->item(63)->text(), QString("Distortion Curve"));
       QVERIFY(presets[63].has_value());
 
       click(panel, "addBtn");
-      QCOMPARE(answers.told.last(), QString(PresetPanel::kFullMessage));
+      QCOMPARE(answers.told().last(), QString(PresetPanel::kFullMessage));
 
       panel.box()->setCurrentRow(0);
       click(panel, "delBtn");
@@ -538,9 +516,9 @@ class PresetEditorsTest : public QObject {
     test::putSample(p, 150, skLoop, ramp(400), "short");
     test::putSample(p, 151, skLoop, ramp(401), "long enough");
     for (int slot : {-1, 150, 199, 250}) QVERIFY(!editVariator(w, pat.channels[0].variator, slot));
-    QVERIFY(!answers.shown.contains("varieditor"));
+    QVERIFY(!answers.dialogsShown().contains("varieditor"));
     QVERIFY(editVariator(w, pat.channels[0].variator, 151));
-    QVERIFY(answers.shown.contains("varieditor"));
+    QVERIFY(answers.dialogsShown().contains("varieditor"));
 
     // The scratch editor without a sample: length 0, positions 0, an empty preview.
     bool emptyPreview = false;
@@ -602,7 +580,7 @@ class PresetEditorsTest : public QObject {
     Answers answers;
     Program program;
     MainWindow& w = *program.window;
-    answers.told.clear();  // the start-up's notices about missing files
+    answers.asked.clear();  // the start-up's notices about missing files
     QLabel* banner = child<QLabel>(w, "Banner");
     const QImage builtIn = banner->pixmap().toImage();
 
@@ -647,7 +625,7 @@ class PresetEditorsTest : public QObject {
     };
     TribeForm::edit(w);
     QCOMPARE(preview, QColor(Qt::red));
-    QCOMPARE(answers.told, QStringList({TribeForm::kBadPicture}));
+    QCOMPARE(answers.told(), QStringList({TribeForm::kBadPicture}));
     QCOMPARE(w.settings().bannerImg, logo.toStdString());
     QCOMPARE(w.settings().logoPath, program.dir.path().toStdString() + "/");
     QCOMPARE(banner->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
@@ -673,7 +651,7 @@ class PresetEditorsTest : public QObject {
     QAction* about = child<QAction>(*program.window, "AboutVortel1");
     QVERIFY(about->isEnabled());
     about->trigger();
-    QCOMPARE(answers.opened,
+    QCOMPARE(answers.opened(),
              QStringList({ProductInfo::kWebAddress, AboutWin::kFanmail, AboutWin::kMailingList}));
   }
 
@@ -700,10 +678,10 @@ class PresetEditorsTest : public QObject {
       return int(QDialog::Accepted);
     };
     SongInfo::show(song, nullptr);
-    QVERIFY(answers.opened.isEmpty());
+    QVERIFY(answers.opened().isEmpty());
     song.webpage = "example.org";
     SongInfo::show(song, nullptr);
-    QCOMPARE(answers.opened, QStringList({"http://example.org"}));
+    QCOMPARE(answers.opened(), QStringList({"http://example.org"}));
 
     // Editing: only a real change sets the changed flag; an untouched field keeps its bytes.
     song.title = "Padded title    ";

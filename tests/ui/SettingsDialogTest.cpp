@@ -114,7 +114,7 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(w.settings().bufferSize, 1);
     QCOMPARE(w.output()->blockBytes(), 24576);
     QVERIFY(w.output()->isOpen());
-    QCOMPARE(h.asked.back().second,
+    QCOMPARE(h.asked.back().text,
              QString("The sound device refused blocks of 512 frames: \"Rapid & responsive\" is used instead."));
     QCOMPARE(child<QComboBox>(deviceWin(h), "BufferCombo")->currentIndex(), 3);
 
@@ -154,7 +154,7 @@ class SettingsDialogTest : public QObject {
     h.openResult = AudioDevice::OpenResult::Busy;
     deviceWin(h).driverTypeChange(0);
     QCOMPARE(h.count(Kind::RetryIgnore), 1);
-    QCOMPARE(h.asked.back().second, QString(kDeviceBusyQuestion));
+    QCOMPARE(h.asked.back().text, QString(kDeviceBusyQuestion));
     QVERIFY(!w.output()->isOpen());  // Ignore leaves it closed
     QCOMPARE(w.settings().deviceType, 0);
   }

@@ -9,29 +9,24 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
-#include <deque>
 #include <functional>
 
 #include "core/song/SongFile.h"
 #include "support/SampleFixtures.h"
-#include "ui/common/Animate.h"
-#include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
-#include "ui/main/IntroForm.h"
-#include "ui/main/MainWindow.h"
 #include "ui/strip/ChanForward.h"
 #include "ui/strip/ChannelStrip.h"
 #include "ui/strip/PairForward.h"
 #include "ui/strip/PitchForm.h"
 #include "ui/strip/SampleMenu.h"
 #include "ui/strip/TrigStep.h"
+#include "ui/support/WindowHarness.h"
 
 using namespace vortel;
 using namespace vortel::ui;
-using Kind = Dialogs::Kind;
+using uitest::Kind;
 
 namespace {
 
@@ -72,63 +67,27 @@ class ManualDevice final : public AudioDevice {
 };
 
 /// A main window with a private program folder, the manual device, and modal dialogs handed to
-/// scripted handlers (unscripted ones are accepted).
-class Harness {
+/// scripted handlers (unscripted ones are accepted, every other request gets OK).
+class Harness : public uitest::WindowHarness<ManualDevice> {
  public:
-  using Handler = std::function<int(QDialog*)>;
-
   Harness() {
-    Dialogs::setResponder([this](const Dialogs::Request& r) {
-      Dialogs::Reply reply{Dialogs::Answer::Ok, {}, QDialog::Accepted};
-      if (r.kind == Kind::Modal) {
-        modalNames.push_back(r.dialog->objectName());
-        if (!modal.empty()) {
-          Handler h = std::move(modal.front());
-          modal.pop_front();
-          reply.result = h(r.dialog);
-        }
-      }
-      return reply;
-    });
-    MainEnvironment e;
-    e.programFolder = dir.path().toStdString() + "/home/";
-    e.settingsFile = dir.path() + "/Vortel.ini";
-    e.makeOutput = [this](OutputType type) {
-      auto dev = std::make_unique<ManualDevice>();
-      device = dev.get();
-      return std::make_unique<AudioOutput>(type, std::move(dev));
-    };
-    window = std::make_unique<MainWindow>(std::move(e), animate);
-    window->firstActivation(nullptr);
+    unscripted = [](const Dialogs::Request&) { return Dialogs::Reply{Dialogs::Answer::Ok, {}, QDialog::Accepted}; };
+    makeDevice = [] { return std::make_unique<ManualDevice>(); };
+    start();
     window->settings().animatedUI = false;
     project().song.changed = false;
-  }
-  ~Harness() {
-    window.reset();
-    Dialogs::setResponder(nullptr);
   }
 
   MainWindow& w() { return *window; }
   ChannelStrip& strip() { return window->strip(); }
-  Project& project() { return window->session().project(); }
   TPattern& pattern(int i) { return *project().song.patterns[size_t(i)]; }
   TPattern& edit() { return pattern(window->session().editPattern()); }
   template <class T = QWidget>
   T* child(const char* name) {
-    T* c = window->findChild<T*>(name);
-    if (!c) qFatal("no child %s", name);
-    return c;
+    return uitest::child<T>(*window, name);
   }
   QString text(const char* label) { return child<QLabel>(label)->text(); }
   int x(const char* name) { return child(name)->x(); }
-  void onModal(Handler h) { modal.push_back(std::move(h)); }
-
-  QTemporaryDir dir;
-  Animate animate;
-  std::unique_ptr<MainWindow> window;
-  ManualDevice* device = nullptr;
-  std::deque<Handler> modal;
-  QStringList modalNames;
 };
 
 /// Presses the left button on `w`, moves the mouse by `delta` with the button held, releases.
@@ -262,7 +221,7 @@ class StripTest : public QObject {
     int opened = 0;
     h.strip().editors().scratch = [&](TScratchSettings&, int) { return ++opened, false; };
     h.strip().editors().variator = [&](TVariatorSettings&, int) { return ++opened, false; };
-    h.modalNames.clear();
+    h.asked.clear();
     for (int channel : {0, 1}) {
       h.strip().setPanelMode(ChannelStrip::PanelMode::Channel, channel);
       QCOMPARE(h.x("grayVariBack"), 204);
@@ -272,7 +231,7 @@ class StripTest : public QObject {
       h.strip().editPitch();
     }
     QCOMPARE(opened, 0);
-    QVERIFY(h.modalNames.isEmpty());
+    QVERIFY(h.dialogsShown().isEmpty());
     h.strip().setPanelMode(ChannelStrip::PanelMode::Channel, 2);
     h.strip().editScratch();
     QCOMPARE(opened, 1);
@@ -513,7 +472,7 @@ class StripTest : public QObject {
     });
     h.child<ImageButton>("shiftBtn")->press();
     h.child<ImageButton>("shiftBtn")->release();
-    QCOMPARE(h.modalNames, QStringList{"Trigger"});
+    QCOMPARE(h.dialogsShown(), QStringList{"Trigger"});
     QCOMPARE(int(c.triggerStart), wantStart);
     QCOMPARE(int(c.triggerStop), wantStop);
     QVERIFY(h.project().song.changed);  // Quit must ask about these edits
@@ -701,7 +660,7 @@ class StripTest : public QObject {
       return d->result();
     });
     h.strip().copyPairForward();
-    QCOMPARE(h.modalNames.last(), QString("pairFWD"));
+    QCOMPARE(h.dialogsShown().last(), QString("pairFWD"));
     QCOMPARE(bytes(h.pattern(31).pairs[1]), bytes(p));
     QCOMPARE(h.pattern(29).pairs[1].delaySend, 0);
   }
