@@ -45,11 +45,9 @@ gone() {
 }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 
-# start_vortel SONG: starts the program (VORTEL_PID), clicks the splash once it rests, closes
-# the song's read-only information and leaves the main window's id in $main.
-start_vortel() {
-  "$build/src/app/vortel" "$1" 2>"$RUN_DIR/vortel.log" &
-  VORTEL_PID=$!
+# open_main: the splash slides down; once it rests, a click on it shows the main window, whose
+# id is left in $main.
+open_main() {
   local splash previous= current
   splash=$(window '^Vortel$' 450)
   while :; do
@@ -61,6 +59,14 @@ start_vortel() {
   eval "$(geometry "$splash")"
   xdotool mousemove $((X + 225)) $((Y + 175)) click 1
   main=$(window '^Vortel$' 784)
+}
+
+# start_vortel SONG: starts the program (VORTEL_PID), opens its main window ($main) and closes
+# the song's read-only information.
+start_vortel() {
+  "$build/src/app/vortel" "$1" 2>"$RUN_DIR/vortel.log" &
+  VORTEL_PID=$!
+  open_main
   local info
   info=$(window '^Song info$' 296)
   xdotool windowfocus --sync "$info" key Return
