@@ -42,7 +42,6 @@
 using namespace vortel;
 using namespace vortel::ui;
 using uitest::Answer;
-using uitest::Asked;
 using uitest::Kind;
 
 namespace {
@@ -217,7 +216,8 @@ class MainWindowTest : public QObject {
     const QString folder = dir.path() + "/d37/inner";
     bool inView = false;
     QString selected;
-    Dialogs::setResponder([&](const Dialogs::Request& r) {
+    uitest::ScriptedDialogs dialogs;
+    dialogs.unscripted = [&](const Dialogs::Request& r) {
       auto* tree = child<QTreeView>(*r.dialog, "DirList");
       r.dialog->show();
       inView = QTest::qWaitFor([&] {
@@ -227,9 +227,8 @@ class MainWindowTest : public QObject {
       selected = static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
       r.dialog->hide();
       return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
-    });
+    };
     QCOMPARE(ChooseDir::choose(folder, nullptr), folder);
-    Dialogs::setResponder(nullptr);
     QCOMPARE(selected, folder);
     QVERIFY(inView);
   }
@@ -896,9 +895,8 @@ class MainWindowTest : public QObject {
     TSong song;
     song.title = "Old";
     song.webpage = "https://example.org/";
-    std::vector<Asked> urls;
-    Dialogs::setResponder([&](const Dialogs::Request& r) {
-      if (r.kind == Kind::OpenUrl) urls.push_back({r.kind, r.text, {}});
+    uitest::ScriptedDialogs dialogs;
+    dialogs.unscripted = [](const Dialogs::Request& r) {
       if (r.kind == Kind::Modal) {
         QLineEdit* title = child<QLineEdit>(*r.dialog, "eSongTitle");
         title->setText(QString(70, 'T'));
@@ -906,42 +904,38 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(child<QLineEdit>(*r.dialog, "eURL"), Qt::LeftButton);
       }
       return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
-    });
+    };
     SongInfo::edit(song, nullptr);
     QCOMPARE(song.title, std::string(64, 'T'));
     QCOMPARE(song.info.size(), size_t(255));
     QVERIFY(song.changed);  // edits are kept at Quit
-    QVERIFY(urls.empty());  // the editable dialog's web page is just text
+    QVERIFY(dialogs.texts(Kind::OpenUrl).isEmpty());  // the editable dialog's web page is just text
 
     SongInfo::show(song, nullptr);
     QCOMPARE(song.title, std::string(64, 'T'));  // read-only: nothing is copied back
-    QCOMPARE(urls.size(), size_t(1));
-    QCOMPARE(urls[0].text, QString("https://example.org/"));
+    QCOMPARE(dialogs.texts(Kind::OpenUrl), QStringList{"https://example.org/"});
 
     // A link that nothing opens says so.
-    std::vector<Asked> told;
-    Dialogs::setResponder([&](const Dialogs::Request& r) {
-      if (r.kind == Kind::Tell) told.push_back({r.kind, r.text, {}});
+    dialogs.asked.clear();
+    dialogs.unscripted = [](const Dialogs::Request& r) {
       if (r.kind == Kind::Modal) QTest::mouseClick(child<QLineEdit>(*r.dialog, "eURL"), Qt::LeftButton);
       return Dialogs::Reply{r.kind == Kind::OpenUrl ? Answer::Cancel : Answer::Ok, {}, QDialog::Accepted};
-    });
+    };
     SongInfo::show(song, nullptr);
-    QCOMPARE(told.size(), size_t(1));
-    QCOMPARE(told[0].text, Dialogs::kLinkFailedMessage.arg("https://example.org/"));
+    QCOMPARE(dialogs.texts(Kind::Tell), QStringList{Dialogs::kLinkFailedMessage.arg("https://example.org/")});
 
     // Notes keep their stored CR LF line breaks, each counted as two of the 255 characters.
     QString typed;
-    Dialogs::setResponder([&](const Dialogs::Request& r) {
+    dialogs.unscripted = [&](const Dialogs::Request& r) {
       if (!typed.isEmpty()) child<QPlainTextEdit>(*r.dialog, "eInfo")->setPlainText(typed);
       return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
-    });
+    };
     song.info = "line one\r\nline two";
     SongInfo::edit(song, nullptr);
     QCOMPARE(song.info, std::string("line one\r\nline two"));
     typed = QString(254, 'n') + "\nx";
     SongInfo::edit(song, nullptr);
     QCOMPARE(song.info, std::string(254, 'n'));
-    Dialogs::setResponder(nullptr);
   }
 
   // ---- Animation queue.
