@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "core/song/SongFile.h"
+#include "support/ManualDevice.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
@@ -34,42 +35,6 @@ using namespace vortel::ui;
 using Kind = Dialogs::Kind;
 
 namespace {
-
-/// A sound device whose buffers are pulled by the test, one call at a time, on the test's
-/// thread: what each block holds is then known exactly.
-class ManualDevice final : public AudioDevice {
- public:
-  std::vector<std::string> devices() override { return {kPrimaryDeviceName}; }
-  OpenResult open(int, int frames, int, Pull pull, void* user, std::string&) override {
-    frames_ = frames;
-    pull_ = pull;
-    user_ = user;
-    open_ = true;
-    return OpenResult::Opened;
-  }
-  int grantedFrames() const override { return frames_; }
-  long latencyFrames() const override { return frames_; }
-  bool start(std::string&) override { return running_ = true; }
-  void stop() override { running_ = false; }
-  void close() override { open_ = running_ = false; }
-  bool isOpen() const override { return open_; }
-  bool isRunning() const override { return running_; }
-  uint64_t underflows() const override { return 0; }
-  bool streamFailed(std::string&) const override { return false; }
-
-  /// One buffer as the device would take it: interleaved left, right.
-  std::vector<int16_t> pull() {
-    std::vector<int16_t> buf(size_t(frames_) * 2);
-    pull_(buf.data(), frames_, user_);
-    return buf;
-  }
-
- private:
-  int frames_ = 0;
-  Pull pull_ = nullptr;
-  void* user_ = nullptr;
-  bool open_ = false, running_ = false;
-};
 
 /// A main window with a private program folder, the manual device, and modal dialogs handed to
 /// scripted handlers (unscripted ones are accepted).
@@ -94,7 +59,7 @@ class Harness {
     e.programFolder = dir.path().toStdString() + "/home/";
     e.settingsFile = dir.path() + "/Vortel.ini";
     e.makeOutput = [this](OutputType type) {
-      auto dev = std::make_unique<ManualDevice>();
+      auto dev = std::make_unique<test::ManualDevice>();
       device = dev.get();
       return std::make_unique<AudioOutput>(type, std::move(dev));
     };
@@ -126,7 +91,7 @@ class Harness {
   QTemporaryDir dir;
   Animate animate;
   std::unique_ptr<MainWindow> window;
-  ManualDevice* device = nullptr;
+  test::ManualDevice* device = nullptr;
   std::deque<Handler> modal;
   QStringList modalNames;
 };

@@ -16,6 +16,7 @@
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
+#include "ui/strip/MaxSongLength.h"
 
 namespace vortel::ui {
 
@@ -59,6 +60,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  installValueEditor(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   serviceTimer_->setInterval(25);
