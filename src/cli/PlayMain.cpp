@@ -13,6 +13,7 @@
 #include "audio/AudioOutput.h"
 #include "audio/Player.h"
 #include "cli/CliCommon.h"
+#include "core/engine/SongBound.h"
 
 using namespace vortel;
 
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
     cli::printError(program, st.message);
     return 1;
   }
+  // In sequencer mode the song ends by itself; one that would not (a damaged file) is stopped
+  // where no song can still be sounding.
+  int64_t bound = -1;
+  if (!loop) {
+    std::lock_guard lock(session.engineLock());
+    bound = SongFrameBound(session.sequencer());
+  }
 
   const bool showStatus = !quiet && ::isatty(STDERR_FILENO);
   uint64_t lastFrames = 0;
@@ -130,6 +138,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "\rPattern %4d   %02llu:%02llu", session.sequencer().playPattern() + 1,
                    (unsigned long long)(seconds / 60), (unsigned long long)(seconds % 60));
       std::fflush(stderr);
+    }
+    if (bound >= 0 && frames > uint64_t(bound)) {
+      cli::printError(program, SongBoundMessage(int64_t(frames)) + " Playback stopped.");
+      status = 1;
+      break;
     }
     if (player.songEnded() && output->drained()) {
       // Everything was handed to the device: give it the time to play its own buffers.

@@ -1,9 +1,35 @@
 // vortel-render: renders a song, or one pattern of it, to a WAV-file.
+#include <signal.h>
+
+#include <atomic>
 #include <string>
 
 #include "cli/CliCommon.h"
 
 using namespace vortel;
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the render checks `cancelRender` once per block.
+std::atomic<bool> cancelRender{false};
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the signal handler may only touch lock-free atomics");
+
+extern "C" void onSignal(int signal) {
+  caughtSignal.store(signal, std::memory_order_relaxed);
+  cancelRender.store(true, std::memory_order_relaxed);
+}
+
+void catchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string program = "vortel-render";
@@ -25,6 +51,8 @@ int main(int argc, char** argv) {
   app.add_option("SONG.vt", songPath, "Song file")->required();
   app.add_option("OUT.wav", outPath, "WAV file to write")->required();
   if (const int rc = cli::parse(app, argc, argv); rc >= 0) return rc;
+  // Ctrl+C or kill while rendering: stop at the next block, remove the partial file, say so.
+  catchInterrupts();
 
   Session session;
   if (!bank.load(session, program, quiet)) return 1;
@@ -32,6 +60,7 @@ int main(int argc, char** argv) {
 
   RenderOptions options;
   options.stereo = stereo;
+  options.cancel = &cancelRender;
   Status st;
   if (pattern > 0) {
     st = session.renderPattern(pattern - 1, outPath, options);
@@ -39,6 +68,12 @@ int main(int argc, char** argv) {
     cli::ProgressBar bar(!quiet);
     st = session.renderSong(outPath, buffer, [&](int percent) { bar.update(percent); }, options);
     bar.finish();
+  }
+  if (!st.ok() && cancelRender.load()) {
+    const int signal = caughtSignal.load();
+    cli::printError(program, std::string("interrupted (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                 "): the render was stopped and no file was written");
+    return 128 + signal;
   }
   return cli::report(st, outPath, program, quiet) ? 0 : 1;
 }

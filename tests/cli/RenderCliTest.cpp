@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "core/bank/SoundBank.h"
 #include "core/session/Session.h"
@@ -169,6 +173,75 @@ TEST(RenderCli, GeneratedPatternsAreRenderedWhenTheSongOpens) {
   const WavData w = readWav(dir.file("g.wav"));
   ASSERT_EQ(w.frames.size(), size_t(88192 * 2));
   EXPECT_NE(std::count(w.frames.begin(), w.frames.end(), int16_t(0)), std::ptrdiff_t(w.frames.size()));
+}
+
+// Starts vortel-render on `song`, waits until its temporary file appears beside `out` (the render
+// is running), sends `signal`, and returns its exit status and stderr.
+test::RunResult interruptRender(const std::string& song, const std::string& out, int signal) {
+  test::RunResult result;
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  std::vector<std::string> args{kExe, "--no-bank", "--quiet", song, out};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(errPipe[1]);
+  if (rc != 0) return result;
+  const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+  const std::string tempPrefix = "." + std::filesystem::path(out).filename().string() + ".";
+  bool rendering = false;
+  for (int i = 0; i < 3000 && !rendering; ++i) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      rendering |= e.path().filename().string().rfind(tempPrefix, 0) == 0;
+    if (!rendering) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(rendering) << "the render never started";
+  ::kill(pid, signal);
+  char buf[4096];
+  for (ssize_t n; (n = ::read(errPipe[0], buf, sizeof buf)) > 0;) result.err.append(buf, size_t(n));
+  ::close(errPipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+TEST(RenderCli, AnInterruptedRenderLeavesNoFile) {
+  // 300 measures at 30 BPM (40 minutes of sound), twelve filtered loops in each: many seconds
+  // of rendering, interrupted as soon as the temporary file is there.
+  TempDir dir;
+  Project p;
+  p.newSong();
+  test::putSample(p, 0, skLoop, tone(20000, 100), "loop");
+  p.song.tempo = 30;
+  p.allocatePatterns(299);
+  for (auto& pat : p.song.patterns) {
+    if (!pat) continue;
+    for (TChannel& c : pat->channels) {
+      c.sampleIndex = 0;
+      c.filter.enabled = 1;
+    }
+  }
+  const std::string song = dir.file("long.vt");
+  ASSERT_TRUE(SaveSong(p, song).ok());
+  const std::string out = dir.file("out.wav");
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& [signal, status] : signals) {
+    SCOPED_TRACE(signal);
+    const test::RunResult r = interruptRender(song, out, signal);
+    EXPECT_EQ(r.status, status) << r.err;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Nothing under the target's name, no temporary file: the folder holds the song alone.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
 }
 
 TEST(RenderCli, HelpAndVersion) {

@@ -729,7 +729,7 @@ class MainWindowTest : public QObject {
     SongInfo::edit(song, nullptr);
     QCOMPARE(song.title, std::string(64, 'T'));
     QCOMPARE(song.info.size(), size_t(255));
-    QVERIFY(!song.changed);
+    QVERIFY(song.changed);  // edits are kept at Quit
     QVERIFY(urls.empty());  // the editable dialog's web page is just text
 
     SongInfo::show(song, nullptr);

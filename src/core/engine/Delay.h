@@ -7,6 +7,16 @@
 
 namespace vortel {
 
+/// Largest feedback of the song's delay lines: the feedback control stops at 68 steps of 1/72.
+constexpr double kMaxSongFeedback = 68.0 / 72.0;
+
+/// A stored feedback held to 0..limit, the range the editor that writes it can produce; NaN
+/// gives 0. Only a damaged file holds more, and a feedback of 1 or more never decays: the tail
+/// would ring for ever and the unsaturated cells overflow.
+constexpr double heldFeedback(double feedback, double limit) {
+  return feedback >= 0.0 ? (feedback < limit ? feedback : limit) : 0.0;
+}
+
 class TDelay {
  public:
   static constexpr int kCells = 65537;

@@ -27,4 +27,14 @@ inline double clampFactor(double x) {
   return x < -kFactorLimit ? -kFactorLimit : x > kFactorLimit ? kFactorLimit : x;
 }
 
+/// Frames of a sound read per output frame at playback-rate factor `pitch`: pitch x sample rate
+/// / 44100, or 0 when that is not a positive finite number. Only a damaged song or sample gives
+/// 0 here (a pitch that is NaN, infinite, zero or negative, or a slot rate of 0): the read
+/// position would stand at the first frame or lean against it for ever, so the channel plays
+/// silence instead.
+inline double pitchedRate(double pitch, int sampleRate) {
+  const double rate = pitch * double(sampleRate) / 44100.0;
+  return rate > 0.0 && std::isfinite(rate) ? rate : 0.0;
+}
+
 }  // namespace vortel

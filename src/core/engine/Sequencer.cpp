@@ -78,8 +78,9 @@ void Sequencer::updateTiming() {
   const TPattern& pat = *play_;
   for (int p = 0; p < kPairs; ++p)
     setupPairMixer(mixers_[size_t(p)], pat, p, pat.pairs[p].mixMode, timing_.samplesPerPattern);
-  delayL_.Setup(tempo_, pat.delayStepsLeft, pat.delayFeedback);
-  delayR_.Setup(tempo_, pat.delayStepsRight, pat.delayFeedback);
+  const double feedback = heldFeedback(pat.delayFeedback, kMaxSongFeedback);
+  delayL_.Setup(tempo_, pat.delayStepsLeft, feedback);
+  delayR_.Setup(tempo_, pat.delayStepsRight, feedback);
   computeRates(false);
 }
 
@@ -98,7 +99,11 @@ void Sequencer::computeRates(bool resetPositions) {
     const TChannel& rec = pat.channels[c];
     const bool measure = isMeasureKind(v.kind);
     v.baseRate = measure ? double(v.length) / double(timing_.samplesPerPattern)
-                         : rec.pitch * double(v.sampleRate) / 44100.0;
+                         : pitchedRate(rec.pitch, v.sampleRate);
+    if (v.baseRate == 0.0 && !measure) {
+      v.active = false;  // a pitch that cannot be played: silence until a record names a sound again
+      continue;
+    }
     if (resetPositions)
       v.position = measure ? variatorSliceStart(v.sliceLength, rec.variator.order[0]) : 0.0;
     const int32_t target = rec.scratch.target[stepPos_];
@@ -278,7 +283,11 @@ void Sequencer::setChannelPitch(int channel, double pitch) {
   }
   ChannelVoice& v = voices_[size_t(channel)];
   if (!v.active || !recordNamesSample(channel)) return;
-  v.baseRate = pitch * double(v.sampleRate) / 44100.0;
+  v.baseRate = pitchedRate(pitch, v.sampleRate);
+  if (v.baseRate == 0.0) {
+    v.active = false;
+    return;
+  }
   const int32_t target = play_->channels[channel].scratch.target[stepPos_];
   v.rate = target >= 0 ? (scratchTargetPosition(target, v.length) - v.position) /
                              double(timing_.samplesPerStep)

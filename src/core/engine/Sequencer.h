@@ -52,6 +52,9 @@ class SequencerObserver {
 /// reached only when a song ending at 1023 plays its delay tail.
 constexpr int kPastLastPattern = kMaxPatterns;
 
+/// The tail after the song end counts a frame as quiet when both sides lie within -15..15.
+constexpr int kTailQuietLevel = 15;
+
 /// Which block kernel renderBlock uses. Every choice gives the same frames; the baseline one
 /// runs on any x86-64 processor, the AVX2 one only where the processor has AVX2.
 enum class BlockKernelChoice { Automatic, Baseline };
@@ -111,7 +114,8 @@ class Sequencer {
   void startPlayback(int startPattern);
 
   /// New pitch for a channel of the play pattern: stored in the record and, for an active
-  /// channel whose record names a sample, applied to its rate at once.
+  /// channel whose record names a sample, applied to its rate at once; a pitch that cannot be
+  /// played (pitchedRate gives 0) silences the channel.
   void setChannelPitch(int channel, double pitch);
 
   /// Switches a channel off until a pattern set-up activates it again (its sample is deleted).
@@ -154,6 +158,7 @@ class Sequencer {
 
   // ---- Inspection (UI thread under the lock, tests).
 
+  const Project& project() const { return project_; }
   int songEnd() const { return songEnd_; }
   int tickPosition() const { return tickPos_; }
   int stepCountdown() const { return stepCountdown_; }
@@ -182,7 +187,9 @@ class Sequencer {
     if (runState_ == kSilent) return {};
     if (runState_ < 0) {
       ++runState_;
-      if (runState_ < 0 && (l > 15 || l < -15 || r > 15 || r < -15)) runState_ = tailReload_;
+      if (runState_ < 0 && (l > kTailQuietLevel || l < -kTailQuietLevel || r > kTailQuietLevel ||
+                            r < -kTailQuietLevel))
+        runState_ = tailReload_;
     }
     return {l, r};
   }

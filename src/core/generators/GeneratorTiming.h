@@ -21,6 +21,11 @@ constexpr int32_t generatorTempo(int32_t tempo) {
 /// so that every step has a positive length and the steps always add up to one bar.
 constexpr int32_t generatorShuffle(int32_t shuffle) { return std::clamp(shuffle, 0, 50); }
 
+/// Largest delay feedback of each editor: its slider sets n / 60 for n up to 59 (DRoX) or 57
+/// (SWooN). A stored value outside 0..that (a damaged block) plays as the nearest end.
+constexpr double kMaxDroxFeedback = 59.0 / 60.0;
+constexpr double kMaxSwoonFeedback = 57.0 / 60.0;
+
 /// round(x), made even by taking one off an odd result.
 inline int32_t evenRound(double x) {
   const int32_t r = int32_t(roundHalfEven(x));

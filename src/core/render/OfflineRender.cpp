@@ -6,16 +6,28 @@
 #include "core/bank/SoundBank.h"
 #include "core/base/FileIO.h"
 #include "core/base/Numbers.h"
+#include "core/engine/SongBound.h"
 #include "core/wav/WavWriter.h"
 
 namespace vortel {
 
 const char* const kPatternFileFailedMessage = "Error: output file could not be created...";
 const char* const kSongFileFailedMessage = "Error creating outputfile. Are you writing to a CD-Rom ?";
+const char* const kRenderCancelledMessage = "The render was cancelled; no file was written.";
+
+std::string RenderBoundMessage(int64_t frames) {
+  return SongBoundMessage(frames) + " Rendering stopped; no file was written.";
+}
 
 namespace {
 
 constexpr int kChunkFrames = 4096;
+/// The most frames one WAV-file can hold.
+constexpr int64_t kWavCapacityFrames = int64_t(kMaxWavDataBytes / 4);
+
+bool cancelled(const RenderOptions& options) {
+  return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+}
 
 // Keeps the sequencer's editing state for the duration of a render and restores it.
 class SequencerStateGuard {
@@ -96,6 +108,7 @@ Status RenderPatternToWav(Sequencer& seq, int pattern, const std::string& path,
   std::vector<int16_t> buf(size_t(kChunkFrames) * 2);
   for (int64_t left = seq.timing().samplesPerPattern; left > 0;) {
     const int n = int(std::min<int64_t>(left, kChunkFrames));
+    if (cancelled(options)) return Status::error(kRenderCancelledMessage);
     seq.renderBlock(buf.data(), n);
     if (!options.stereo) foldInPlace(buf.data(), n);
     if (!sink.write(buf.data(), n)) break;
@@ -117,10 +130,15 @@ Status RenderSongToWav(Sequencer& seq, const std::string& path, int blockBytes,
   seq.clearDelays();
   seq.startPlayback(0);
   const int songEnd = std::max(1, seq.songEnd());
+  const int64_t bound = SongFrameBound(seq);
   const int frames = blockBytes / 4;
   std::vector<int16_t> block(size_t(frames) * 2);
   bool ok = true;
-  while (!seq.stopFlag() && ok) {
+  // An early return drops the sink, which removes the partial file.
+  for (int64_t rendered = 0; !seq.stopFlag() && ok; rendered += frames) {
+    if (cancelled(options)) return Status::error(kRenderCancelledMessage);
+    if (rendered >= bound) return Status::error(RenderBoundMessage(rendered));
+    if (rendered + frames > kWavCapacityFrames) return Status::error(kWaveTooLargeMessage);
     seq.renderBlock(block.data(), frames);
     if (!options.stereo) foldInPlace(block.data(), frames);
     ok = sink.write(block.data(), frames);

@@ -17,6 +17,11 @@ namespace vortel {
 
 extern const char* const kPatternFileFailedMessage;  // "Error: output file could not be created..."
 extern const char* const kSongFileFailedMessage;     // "Error creating outputfile. Are you writing to a CD-Rom ?"
+extern const char* const kRenderCancelledMessage;    // "The render was cancelled; no file was written."
+
+/// What a song render says when it reaches SongFrameBound (SongBoundMessage, and that no file
+/// was written).
+std::string RenderBoundMessage(int64_t frames);
 
 /// Bytes in one output block for the buffer setting 1..4 (24576 .. 36864).
 constexpr int BlockBytes(int bufferSetting) { return 20480 + 4096 * bufferSetting; }
@@ -41,8 +46,8 @@ struct RenderOptions {
 /// Renders edit pattern `pattern` as "Render pattern" does: loop mode, the pattern becomes the
 /// play and next pattern, timing updated from it, delay lines cleared, one measure rendered and
 /// discarded (so the delay tail of its end is present at its start), one more measure written as
-/// a 16-bit stereo 44100 Hz WAV-file. The file replaces `path` only when completely written.
-/// The sequencer mode is restored afterwards.
+/// a 16-bit stereo 44100 Hz WAV-file. The file replaces `path` only when completely written;
+/// a cancel removes it. The sequencer mode is restored afterwards.
 Status RenderPatternToWav(Sequencer& seq, int pattern, const std::string& path,
                           const RenderOptions& options = {});
 
@@ -52,6 +57,9 @@ using RenderProgress = std::function<void(int percent)>;
 /// Renders the song as "Render/export song" does without an export plug-in: sequencer mode from
 /// pattern 0, delay lines cleared, whole blocks of block bytes / 4 frames until the sequencer
 /// raises its stop flag, written as a WAV-file. The sequencer's mode and patterns are restored.
+/// A song still sounding at SongFrameBound (RenderBoundMessage), a render outgrowing what a
+/// WAV-file can hold (kWaveTooLargeMessage) and a cancel end it early: the partial file is
+/// removed and the target left as it was.
 Status RenderSongToWav(Sequencer& seq, const std::string& path, int blockBytes,
                        const RenderProgress& progress = {}, const RenderOptions& options = {});
 

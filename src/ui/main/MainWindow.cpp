@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/AboutWin.h"
 #include "ui/main/SongGrid.h"
+#include "ui/main/TribeForm.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
@@ -166,6 +169,12 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   banner_->setGeometry(604, 20, 120, 120);
   banner_->setScaledContents(true);
   banner_->setAlignment(Qt::AlignCenter);
+  auto* bannerBtn = new QPushButton(cover);  // a clear button over the banner opens the profile
+  bannerBtn->setObjectName("bannerBtn");
+  bannerBtn->setGeometry(banner_->geometry());
+  bannerBtn->setStyleSheet("background: transparent; border: none;");
+  setHint(bannerBtn, "Personalize your Vortel");
+  connect(bannerBtn, &QPushButton::clicked, this, [this] { TribeForm::edit(*this); });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key) {
@@ -275,7 +284,7 @@ void MainWindow::buildMenu() {
 
   QMenu* about = bar->addMenu("&About");
   about->setObjectName("About1");
-  later(addItem(about, "AboutVortel1", "About Vortel"));
+  connect(addItem(about, "AboutVortel1", "About Vortel"), &QAction::triggered, this, [this] { AboutWin::show(this); });
 }
 
 void MainWindow::checkAnimationSpeed() {

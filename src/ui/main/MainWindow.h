@@ -98,6 +98,7 @@ class MainWindow : public QMainWindow {
   AudioOutput* output() { return output_.get(); }
   Settings& settings() { return settings_; }
   const PresetStore& presets() const { return *presets_; }
+  PresetStore& presets() { return *presets_; }
   PatternCommands& patterns() { return patterns_; }
   SongGrid& grid() { return *grid_; }
   bool playing() const;

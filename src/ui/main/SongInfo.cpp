@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include "core/base/ShortString.h"
 #include "ui/common/Dialogs.h"
@@ -89,26 +91,52 @@ SongInfo::SongInfo(const TSong& song, bool readOnly, QWidget* parent)
   }
 }
 
+QString webAddressToOpen(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.startsWith('/') || t.startsWith('\\') || t.startsWith('.') || t.startsWith('~')) return {};
+  // A scheme is letters, digits, '+', '-', '.' before the first ':' (but "host:8080" is a port).
+  static const QRegularExpression scheme("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)");
+  const QRegularExpressionMatch m = scheme.match(t);
+  QString address = t;
+  if (m.hasMatch()) {
+    const QString name = m.captured(1).toLower();
+    if (name != "http" && name != "https") return {};
+  } else {
+    address = "http://" + t;
+  }
+  const QUrl url(address, QUrl::StrictMode);
+  return url.isValid() && !url.host().isEmpty() ? address : QString();
+}
+
 bool SongInfo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == eURL_ && readOnly_ && event->type() == QEvent::MouseButtonRelease) {
-    Dialogs::openUrl(eURL_->text());
+    // A song file is not trusted with anything but a web page.
+    if (const QString address = webAddressToOpen(eURL_->text()); !address.isEmpty()) Dialogs::openUrl(address);
     return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void SongInfo::copyTo(TSong& song) const {
-  song.title = toSongText(eSongTitle_->text(), kTitleChars);
-  song.author = toSongText(eAuthor_->text(), kAuthorChars);
-  song.info = toSongNotes(eInfo_->toPlainText(), kInfoChars);
-  song.tribe = toSongText(eTribe_->text(), kTribeChars);
-  song.webpage = toSongText(eURL_->text(), kUrlChars);
+bool SongInfo::copyTo(TSong& song) const {
+  // Only a field the user changed is written back, so an untouched one keeps its stored bytes.
+  bool changed = false;
+  auto copy = [&](std::string& field, const QString& shown, const QString& was, std::string stored) {
+    if (shown == was || stored == field) return;
+    field = std::move(stored);
+    changed = true;
+  };
+  copy(song.title, eSongTitle_->text(), fromSongText(song.title), toSongText(eSongTitle_->text(), kTitleChars));
+  copy(song.author, eAuthor_->text(), fromSongText(song.author), toSongText(eAuthor_->text(), kAuthorChars));
+  copy(song.info, eInfo_->toPlainText(), fromSongNotes(song.info), toSongNotes(eInfo_->toPlainText(), kInfoChars));
+  copy(song.tribe, eTribe_->text(), fromSongText(song.tribe), toSongText(eTribe_->text(), kTribeChars));
+  copy(song.webpage, eURL_->text(), fromSongText(song.webpage), toSongText(eURL_->text(), kUrlChars));
+  return changed;
 }
 
 void SongInfo::edit(TSong& song, QWidget* parent) {
   SongInfo dialog(song, false, parent);
   Dialogs::exec(&dialog);
-  dialog.copyTo(song);
+  if (dialog.copyTo(song)) song.changed = true;
 }
 
 void SongInfo::show(const TSong& song, QWidget* parent) {

@@ -293,6 +293,13 @@ TEST_F(Drox, DamagedValuesPlayLikeTheirNearestValidOnes) {
       {"tempo 100000", [](TDroxPattern& x) { x.Tempo = 100000; }, [](TDroxPattern& x) { x.Tempo = 303; }},
       {"track 3 names slot 4711", [](TDroxPattern& x) { x.Tracks[3].Sample = 4711; },
        [](TDroxPattern& x) { x.Tracks[3].Sample = -1; }},
+      // The editor's feedback stops at 59/60; more would grow the echoes until the cells overflow.
+      {"feedback 5", [](TDroxPattern& x) { x.DelayFeedback = 5.0; },
+       [](TDroxPattern& x) { x.DelayFeedback = 59.0 / 60.0; }},
+      {"feedback NaN", [](TDroxPattern& x) { x.DelayFeedback = std::numeric_limits<double>::quiet_NaN(); },
+       [](TDroxPattern& x) { x.DelayFeedback = 0.0; }},
+      {"feedback -0.5", [](TDroxPattern& x) { x.DelayFeedback = -0.5; },
+       [](TDroxPattern& x) { x.DelayFeedback = 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -230,6 +230,40 @@ TEST_F(Swoon, SlideOverAShortSampleSpansTheSample) {
   EXPECT_EQ(engine->voice(0).slideRate, 2.0 / 2000.0);  // t = the end index, shorter than the step
 }
 
+TEST_F(Swoon, ADownwardSlideOverAShortPatchStopsTheVoiceAtItsStart) {
+  // The slide of step 1 runs over the 2000 frames of the patch, far shorter than the step, and
+  // its curve keeps going past the target note until the rate turns negative: the read position
+  // falls back through the start of the patch. The voice must stop there; the patch is exactly
+  // 2000 frames on the heap, so a read outside it fails under AddressSanitizer.
+  putPatch(p, 0, rampAudio(2000, 10));
+  w.Tempo = 90;
+  notes(0, 0, {36, 36, 20}, {1});
+  start();
+  const int L = engine->stepLengths()[0];
+  ASSERT_EQ(L, 7350);
+  const TSwoonVoice& v = engine->voice(0);
+  run(L - 1);  // step 0 plays the patch once and stops at its end
+  EXPECT_FALSE(v.active);
+  run(1);  // step 1: a slide from the start of the patch down towards note 20
+  ASSERT_TRUE(v.active && v.slide);
+  EXPECT_EQ(v.position, 0.0);
+  double highest = 0.0;
+  int framesPlayed = 0;
+  for (int i = 0; i < L - 1 && v.active; ++i, ++framesPlayed) {
+    const int16_t out = engine->SwoonNextSample();
+    EXPECT_GE(out, 0) << i;  // every frame of the patch is 10 x its index: never negative
+    highest = std::max(highest, v.position);
+  }
+  EXPECT_FALSE(v.active);
+  EXPECT_LT(v.position, 0.0);  // it stopped on the way below the start
+  EXPECT_GT(highest, 1000.0);
+  EXPECT_LT(highest, 1999.0);  // and never reached the end
+  EXPECT_LT(framesPlayed, L - 1);
+  run(L - framesPlayed);  // step 2 restarts the note, as the slide has ended
+  EXPECT_TRUE(v.active);
+  EXPECT_EQ(v.increment, SemitoneTable[20]);
+}
+
 // ---- Gain ----
 
 TEST_F(Swoon, GainComesFromNonRubberNotesAndAFirstRubberNote) {
@@ -368,6 +402,11 @@ TEST_F(Swoon, DamagedNotesAreRestsAndOtherValuesPlayLikeTheirNearestValidOnes) {
       {"tempo 304", [](TSwoonPattern& x) { x.Tempo = 304; }, [](TSwoonPattern& x) { x.Tempo = 303; }},
       {"channel 1 names slot 200", [](TSwoonPattern& x) { x.Channels[1].Sample = 200; },
        [](TSwoonPattern& x) { x.Channels[1].Sample = -1; }},
+      // The editor's feedback stops at 57/60.
+      {"feedback 5", [](TSwoonPattern& x) { x.DelayFeedback = 5.0; },
+       [](TSwoonPattern& x) { x.DelayFeedback = 57.0 / 60.0; }},
+      {"feedback NaN", [](TSwoonPattern& x) { x.DelayFeedback = std::numeric_limits<double>::quiet_NaN(); },
+       [](TSwoonPattern& x) { x.DelayFeedback = 0.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "core/engine/SongBound.h"
 #include "core/render/OfflineRender.h"
 #include "core/song/SampleTable.h"
 #include "support/FileSizeLimit.h"
@@ -121,6 +125,121 @@ TEST(OfflineRender, FailedWritesLeaveNoFile) {
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(test::readFile(path), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Damaged values a file can hold and the editors cannot make. Each song renders exactly as the
+// song with the value the engine holds it to; before the holds every one of them rendered for
+// ever (a tail that never falls quiet, or a stream leaning on its first frame).
+TEST(OfflineRender, DamagedSongsRenderAsTheirHeldValues) {
+  using Edit = void (*)(Project&);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  static double value;  // the damaged value of the case (the edits are plain functions)
+  const Edit setFeedback = [](Project& p) {
+    for (auto& pat : p.song.patterns)
+      if (pat) pat->delayFeedback = value;
+  };
+  const Edit setPitch = [](Project& p) { p.song.patterns[0]->channels[1].pitch = value; };
+  const Edit setRate = [](Project& p) { p.slots[1].rate = uint16_t(value); };
+  const Edit noStream = [](Project& p) { p.song.patterns[0]->channels[1].sampleIndex = -1; };
+  struct Case {
+    const char* what;
+    Edit damage;
+    double damaged;
+    Edit held;  ///< the song as it plays
+    double heldValue;
+  } cases[] = {
+      {"feedback 1.5", setFeedback, 1.5, setFeedback, 68.0 / 72.0},
+      {"feedback 1e6", setFeedback, 1e6, setFeedback, 68.0 / 72.0},
+      {"feedback NaN", setFeedback, nan, setFeedback, 0.0},
+      {"feedback -2", setFeedback, -2.0, setFeedback, 0.0},
+      {"stream pitch -3", setPitch, -3.0, noStream, 0.0},
+      {"stream pitch 0", setPitch, 0.0, noStream, 0.0},
+      {"stream pitch NaN", setPitch, nan, noStream, 0.0},
+      {"stream pitch +inf", setPitch, inf, noStream, 0.0},
+      {"stream pitch -inf", setPitch, -inf, noStream, 0.0},
+      {"stream slot rate 0", setRate, 0.0, noStream, 0.0},
+  };
+  TempDir dir;
+  const auto renderWith = [&](Edit edit, double v, const std::string& name) {
+    Rig rig;
+    for (auto& pat : rig.p->song.patterns)
+      if (pat) pat->pairs[0].delaySend = 100;  // the stream and the loop both feed the delay
+    value = v;
+    edit(*rig.p);
+    rig.seq->updateTiming();
+    const Status st = RenderSongToWav(*rig.seq, dir.file(name), BlockBytes(3));
+    EXPECT_TRUE(st.ok()) << st.message;
+    return test::readFile(dir.file(name));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto damaged = renderWith(c.damage, c.damaged, "damaged.wav");
+    const auto held = renderWith(c.held, c.heldValue, "held.wav");
+    EXPECT_GT(held.size(), size_t(4 * 88192 * 4));
+    EXPECT_TRUE(damaged == held);
+  }
+}
+
+// The slowest tail a song can have: every channel a loud stream held open to the end of a
+// long song at the slowest tempo, every pair sending fully into the longest delay at the
+// largest feedback. It ends by itself, inside the bound.
+TEST(OfflineRender, TheLongestLegitimateTailEndsInsideTheBound) {
+  TempDir dir;
+  Rig rig;
+  Project& p = *rig.p;
+  test::putSample(p, 2, skStream, std::vector<int16_t>(200000, 32767), "drone");
+  p.song.tempo = 30;
+  p.allocatePatterns(4);
+  for (int n = 0; n < 4; ++n) {
+    TPattern& pat = *p.song.patterns[size_t(n)];
+    pat.delayStepsLeft = pat.delayStepsRight = 8;
+    pat.delayFeedback = 68.0 / 72.0;
+    for (int c = 0; c < kChannels; ++c) {
+      pat.channels[c].sampleIndex = 2;
+      pat.channels[c].pitch = 0.25;
+      pat.channels[c].volume = 100;
+    }
+    for (TPair& pair : pat.pairs) pair.delaySend = 100;
+  }
+  rig.seq->setCurrentTempo(30);
+  rig.seq->setPlayPattern(0);
+  rig.seq->updateTiming();
+  const Status st = RenderSongToWav(*rig.seq, dir.file("long.wav"), BlockBytes(4));
+  ASSERT_TRUE(st.ok()) << st.message;
+  const int64_t frames = int64_t(test::readFile(dir.file("long.wav")).size() - 44) / 4;
+
+  rig.seq->setSequencerMode(true);
+  rig.seq->startPlayback(0);
+  const int64_t bound = SongFrameBound(*rig.seq);
+  EXPECT_GT(frames, 4 * 352768 + 200000 * 4);  // the song, the drone and a long echo
+  EXPECT_LT(frames, bound);  // about 16.2 million frames against 26.7 million
+}
+
+TEST(OfflineRender, ACancelStopsAtTheNextBlockAndLeavesNoFile) {
+  TempDir dir;
+  Rig rig;
+  const std::string path = dir.file("s.wav");
+  test::writeFile(path, {1, 2, 3});  // an earlier render under the name stays as it was
+  std::atomic<bool> cancel{false};
+  RenderOptions options;
+  options.cancel = &cancel;
+  int calls = 0;  // progress is told once before the first block and once after each block
+  const Status st = RenderSongToWav(*rig.seq, path, BlockBytes(1), [&](int) {
+    if (++calls == 3) cancel = true;
+  }, options);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(st.message, "The render was cancelled; no file was written.");
+  EXPECT_EQ(calls, 3);  // no block after the one during which the flag was raised
+  EXPECT_EQ(test::readFile(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(RenderPatternToWav(*rig.seq, 0, dir.file("p.wav"), options).message, kRenderCancelledMessage);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  // The sequencer is left ready: the next render is the one a fresh one gives.
+  ASSERT_TRUE(RenderSongToWav(*rig.seq, dir.file("after.wav"), BlockBytes(1)).ok());
+  Rig fresh;
+  ASSERT_TRUE(RenderSongToWav(*fresh.seq, dir.file("fresh.wav"), BlockBytes(1)).ok());
+  EXPECT_EQ(test::readFile(dir.file("after.wav")), test::readFile(dir.file("fresh.wav")));
 }
 
 TEST(OfflineRender, BounceMonoStereoAndLimits) {

@@ -50,7 +50,8 @@ void TDroxEngine::DroxComputeStepLengths() {
 
 void TDroxEngine::DroxSetupDelay() {
   const TDroxPattern& p = *pattern_;
-  delay_.Setup(generatorTempo(p.Tempo), int(uint16_t(p.DelaySteps)), p.DelayFeedback);
+  delay_.Setup(generatorTempo(p.Tempo), int(uint16_t(p.DelaySteps)),
+               heldFeedback(p.DelayFeedback, kMaxDroxFeedback));
 }
 
 void TDroxEngine::DroxResetVoices() {

@@ -53,7 +53,8 @@ void TSwoonEngine::SwoonComputeStepLengths() {
 
 void TSwoonEngine::SwoonSetupDelay() {
   const TSwoonPattern& p = *pattern_;
-  delay_.Setup(generatorTempo(p.Tempo), int(uint16_t(p.DelaySteps)), p.DelayFeedback);
+  delay_.Setup(generatorTempo(p.Tempo), int(uint16_t(p.DelaySteps)),
+               heldFeedback(p.DelayFeedback, kMaxSwoonFeedback));
 }
 
 void TSwoonEngine::SwoonResetVoices() {
