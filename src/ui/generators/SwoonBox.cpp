@@ -33,6 +33,7 @@ constexpr int kGridLeft = 136, kGridTop = 198;
 constexpr int kArrowLeft = 141, kArrowTop = kGridTop + SwoonGrid::kCellWidth + 1;  // arrow x: 21 x step + 141
 constexpr int kKeyboardTop = 236;
 constexpr int kSliderTop = 334;
+constexpr int kVolumeX = 150, kDriveX = 184, kDetuneX = 218;  // the channel knobs
 constexpr double kTurn = 2.0 * M_PI / 340.0;  // knob angle per unit
 const QColor kRail{75, 97, 74};
 
@@ -117,9 +118,8 @@ SwoonBox::~SwoonBox() { stopPreview(); }
 // ---- Construction.
 
 void SwoonBox::buildChannels() {
-  caption(this, "Vol", 152, 28, 30);
-  caption(this, "Drive", 178, 28, 30);
-  caption(this, "Detune", 206, 28, 40);
+  for (auto [text, x] : {std::pair{"Vol", kVolumeX}, {"Drive", kDriveX}, {"Detune", kDetuneX}})
+    caption(this, text, x - 4, 28, 36)->setAlignment(Qt::AlignHCenter);
   const auto volumeAngle = [](int v) { return 3 * v * kTurn; };
   const auto driveAngle = [](int v) { return (4 * v + 40) * kTurn; };
   for (int c = 0; c < kSwoonChannels; ++c) {
@@ -148,17 +148,17 @@ void SwoonBox::buildChannels() {
       connect(k, &Knob::released, this, &SwoonBox::hideTip);
       return k;
     };
-    Knob* v = volume_[size_t(c)] = knob("v", 150, 100, 100, volumeAngle);
+    Knob* v = volume_[size_t(c)] = knob("v", kVolumeX, 100, 100, volumeAngle);
     connect(v, &Knob::moved, this, [this, c, v](int volume) {
       edit([&] { working_.Channels[c].Volume = uint8_t(volume); });
       showTip(v, percent(volume));
     });
-    Knob* d = drive_[size_t(c)] = knob("d", 178, 63, 63, driveAngle);
+    Knob* d = drive_[size_t(c)] = knob("d", kDriveX, 63, 63, driveAngle);
     connect(d, &Knob::moved, this, [this, c, d](int drive) {
       edit([&] { working_.Channels[c].Distortion = drive; });
       showTip(d, percent(roundInt(drive / 63.0 * 100.0)));
     });
-    Knob* f = detune_[size_t(c)] = knob("f", 206, 100, 100, volumeAngle);
+    Knob* f = detune_[size_t(c)] = knob("f", kDetuneX, 100, 100, volumeAngle);
     connect(f, &Knob::moved, this, [this, c, f](int n) {
       edit([&] { working_.Channels[c].Detune = n / 4000.0 + 1.0; });
       showTip(f, percent(n));
@@ -238,15 +238,15 @@ void SwoonBox::buildGridAndKeyboard() {
 void SwoonBox::buildTimingAndSliders() {
   tempoKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
   tempoKnob_->setObjectName("tempoKnob");
-  tempoKnob_->move(260, 44);
+  tempoKnob_->move(266, 44);
   shuffleKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
   shuffleKnob_->setObjectName("shuffleKnob");
-  shuffleKnob_->move(260, 76);
+  shuffleKnob_->move(266, 76);
   auto box = [this](const char* name, int maxLength, int y) {
     auto* b = new QLineEdit(this);
     b->setObjectName(name);
     b->setMaxLength(maxLength);
-    b->setGeometry(284, y, 38, 17);
+    b->setGeometry(290, y, 38, 17);
     b->setAlignment(Qt::AlignCenter);
     b->setStyleSheet("QLineEdit { background: rgb(75,97,74); color: rgb(201,248,199); border: none;"
                      " font: bold 11px 'DejaVu Sans'; }");
@@ -254,8 +254,8 @@ void SwoonBox::buildTimingAndSliders() {
   };
   tempoBox_ = box("tempoBox", 4, 45);
   shuffleBox_ = box("shuffleBox", 2, 77);
-  caption(this, "BPM", 326, 47, 30);
-  caption(this, "Shuffle", 326, 79, 40);
+  caption(this, "BPM", 332, 47, 30);
+  caption(this, "Shuffle", 332, 79, 40);
   // A tempo of 304 or more is written back as 303, which the binding below then takes.
   connect(tempoBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
     bool number = false;

@@ -19,6 +19,7 @@ Parawin::Parawin(QWidget* mainWindow) : QDialog(mainWindow, Qt::Tool) {
   paraLabel_ = new QLabel(this);
   paraLabel_->setObjectName("paraLabel");
   paraLabel_->setGeometry(8, 6, 200, 16);
+  paraLabel_->setStyleSheet("font: 11px 'DejaVu Sans';");
 
   auto button = [this](const char* name, const char* text, int x, void (Parawin::*slot)()) {
     auto* b = new QPushButton(text, this);
