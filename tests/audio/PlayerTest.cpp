@@ -291,4 +291,38 @@ TEST(Player, PlaysWhileTheSongIsEdited) {
   EXPECT_NE(std::count(got.begin(), got.end(), int16_t(0)), std::ptrdiff_t(got.size()));
 }
 
+// Imports and deletes samples that the playing song uses, as the sample manager does while the
+// song plays. Run under ThreadSanitizer in CI.
+TEST(Player, PlaysWhileSamplesAreImportedAndDeleted) {
+  Rig rig(OutputType::Pulse, 256);
+  std::string message;
+  ASSERT_EQ(rig.player.openOutput(0, BlockBytes(1), message), AudioDevice::OpenResult::Opened);
+  {
+    std::lock_guard lock(rig.session.engineLock());
+    rig.session.sequencer().setSequencerMode(false);
+  }
+  ASSERT_TRUE(rig.player.play().ok());
+  Session& s = rig.session;
+  for (int round = 0; round < 60; ++round) {
+    Session::NewSample fresh;
+    fresh.name = "take " + std::to_string(round);
+    fresh.kind = round % 2 ? skLoop : skStream;
+    fresh.data = tone(2000 + round * 131, 200 + round);
+    const int slot = s.fillNewSlot(std::move(fresh));
+    ASSERT_GE(slot, 0);
+    {
+      std::lock_guard lock(s.engineLock());
+      for (int n = 0; n < 2; ++n) s.project().song.patterns[size_t(n)]->channels[4 + round % 6].sampleIndex = slot;
+    }
+    rig.device->waitPulls(rig.device->pulls() + 3);
+    s.deleteSample(round % 3 == 0 ? 0 : slot);
+    if (round % 3 == 0) s.deleteSample(slot);
+  }
+  rig.device->waitPulls(rig.device->pulls() + 10);
+  rig.player.stop();
+  for (int n = 0; n < 2; ++n)
+    for (const TChannel& c : s.project().song.patterns[size_t(n)]->channels)
+      EXPECT_TRUE(c.sampleIndex == -1 || c.sampleIndex == 1);
+}
+
 }  // namespace vortel

@@ -6,6 +6,7 @@
 
 #include "core/bank/SoundBank.h"
 #include "core/generators/Prerender.h"
+#include "core/song/SampleTable.h"
 #include "core/song/SongFile.h"
 
 namespace vortel {
@@ -86,6 +87,8 @@ void Session::replaceSlot(int slot, TSampleSlot replacement) {
   if (slot < 0 || slot >= kSlots) return;
   {
     std::lock_guard lock(engineLock_);
+    silenceChannelsOf(slot);
+    for (SlotUser* user : slotUsers_) user->sampleReplaced(slot);
     std::swap(project_->slots[slot], replacement);
   }
   // `replacement` now holds the old sound and is freed here, outside the lock.
@@ -127,8 +130,68 @@ Status Session::renderSong(const std::string& path, int bufferSetting, const Ren
 
 namespace vortel {
 
-// Placeholders until the sample manager's shared operations land.
-int Session::fillNewSlot(NewSample) { return -1; }
-void Session::deleteSample(int) {}
+int Session::fillNewSlot(NewSample sample) {
+  TSampleSlot fresh;
+  fresh.inUse = 1;
+  fresh.isInternal = 0;
+  fresh.length = int32_t(std::min<size_t>(sample.data.size(), size_t(INT32_MAX)));
+  fresh.rate = sample.rate;
+  fresh.name = sample.name.substr(0, kNameChars);
+  fresh.data = std::move(sample.data);
+  fresh.kind = sample.kind;
+  fresh.loadedWord = 1;
+  fresh.sourceData = std::move(sample.sourceData);
+  fresh.sourceEditor = sample.sourceEditor.substr(0, kNameChars);
+  int slot;
+  {
+    std::lock_guard lock(engineLock_);
+    slot = FirstFreeSlot(project_->slots);
+    if (slot >= 0) {
+      std::swap(project_->slots[slot], fresh);
+      project_->song.changed = true;
+    }
+  }
+  // `fresh` now holds the free slot's empty leftovers (or the unplaced sample) and is freed here.
+  return slot;
+}
+
+void Session::deleteSample(int slot) {
+  TSampleSlot old;
+  {
+    std::lock_guard lock(engineLock_);
+    Project& p = *project_;
+    if (!IsUsedSlot(p.slots, slot)) return;
+    silenceChannelsOf(slot);
+    for (SlotUser* user : slotUsers_) user->sampleDeleted(slot);
+    p.removeSampleReferences(slot);
+    TSampleSlot& t = p.slots[slot];
+    const int block = t.generatorSlot;
+    if (block >= 0 && block < kGeneratorBlocks) {
+      if (t.kind == skDroxPattern) DroxDefaultPattern((*p.drox)[size_t(block)]);
+      if (t.kind == skSwoonPattern) SwoonDefaultPattern((*p.swoon)[size_t(block)]);
+    }
+    // The audio and document move out; ClearSlot then has nothing left to free under the lock.
+    std::swap(old.data, t.data);
+    std::swap(old.sourceData, t.sourceData);
+    ClearSlot(p.slots, slot);
+    p.song.changed = true;
+  }
+  // `old` is freed here, outside the lock.
+}
+
+void Session::silenceChannelsOf(int slot) {
+  for (int c = 0; c < kChannels; ++c)
+    if (sequencer_->voice(c).slot == slot) sequencer_->silenceChannel(c);
+}
+
+// The list is read only by deleteSample on the UI thread, so changing it needs no lock.
+void Session::addSlotUser(SlotUser* user) {
+  if (user && std::find(slotUsers_.begin(), slotUsers_.end(), user) == slotUsers_.end())
+    slotUsers_.push_back(user);
+}
+
+void Session::removeSlotUser(SlotUser* user) {
+  slotUsers_.erase(std::remove(slotUsers_.begin(), slotUsers_.end(), user), slotUsers_.end());
+}
 
 }  // namespace vortel

@@ -45,7 +45,8 @@ class Session {
   void selectPattern(int pattern, bool playing);
 
   /// Puts a new sound into `slot` while the song may be playing: the slot is built by the caller
-  /// off the lock, swapped in under it, and the old audio freed after unlocking.
+  /// off the lock, swapped in under it, and the old audio freed after unlocking. The song
+  /// channels playing the slot are silenced and every SlotUser is told (sampleReplaced) first.
   void replaceSlot(int slot, TSampleSlot replacement);
 
   /// A sound to put into a new slot (import, plug-in import, packages).
@@ -61,11 +62,32 @@ class Session {
   /// swapped in under it. Sets the changed flag. Returns the slot, or -1 when no slot is free.
   int fillNewSlot(NewSample sample);
   /// Deletes a sample while the song may be playing: under the engine lock, silences the song
-  /// channels and generator previews playing it, removes every reference to it (all patterns,
-  /// all DRoX/SWooN blocks), resets the generator block of a DRoX/SWooN slot, clears the slot
-  /// and sets the changed flag; the audio is freed after unlocking. Does nothing for a slot
-  /// that is not in use.
+  /// channels playing it, tells every registered SlotUser (generator previews and editors'
+  /// working patterns), removes every reference to it (all patterns, all DRoX/SWooN blocks),
+  /// resets the generator block of a DRoX/SWooN slot so the block is free again, clears the
+  /// slot and sets the changed flag; the audio is freed after unlocking. Does nothing for a
+  /// slot that is not in use.
   void deleteSample(int slot);
+
+  /// Something outside the song that refers to slots: a generator editor's working pattern and
+  /// the engine previewing it. An editor registers while it is open so that deleteSample can
+  /// reach what it holds.
+  class SlotUser {
+   public:
+    /// Slot `k` is being deleted: stop every voice playing it and set every reference to it to
+    /// -1. Thread: UI, with the engine lock held. Must not allocate, free or wait.
+    virtual void sampleDeleted(SlotIndex k) noexcept = 0;
+    /// The audio of slot `k` is being replaced: stop every voice playing it.
+    /// Thread: UI, with the engine lock held. Must not allocate, free or wait.
+    virtual void sampleReplaced(SlotIndex k) noexcept = 0;
+
+   protected:
+    ~SlotUser() = default;
+  };
+  /// Thread: UI. Registering twice has no further effect; the user must be removed before it
+  /// is destroyed.
+  void addSlotUser(SlotUser* user);
+  void removeSlotUser(SlotUser* user);
 
   /// Reads a sound bank into the free slots as built-in samples (start-up, nothing plays).
   Status loadBank(const std::string& path);
@@ -91,10 +113,13 @@ class Session {
 
  private:
   void resetEditingState();
+  /// Silences the song channels playing `slot`. Caller holds the engine lock.
+  void silenceChannelsOf(int slot);
 
   std::unique_ptr<Project> project_;
   std::unique_ptr<Sequencer> sequencer_;
   std::mutex engineLock_;
+  std::vector<SlotUser*> slotUsers_;
   int editPattern_ = 0;
 };
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/bank/LoopManager.h"
+#include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
 #include "ui/main/AboutWin.h"
@@ -128,7 +130,6 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   stopBtn_->hide();
   rewindBtn_ = button("rewind_btn", Button::Rewind, 86, 90);
   samplesBtn_ = button("samples_btn", Button::Samples, 86, 121);
-  samplesBtn_->setEnabled(false);  // the sample manager arrives later
   tempoMinBtn_ = button("tempominbtn", Button::TempoMinus, 79, 26);
   tempoPlusBtn_ = button("tempoplusbtn", Button::TempoPlus, 152, 26);
   setHint(tempoMinBtn_, "Tempo -10 BPM");
@@ -229,7 +230,12 @@ void MainWindow::buildMenu() {
   tools->setObjectName("Tools1");
   later(addItem(tools, "ImportPackage1", "Import sample package"));
   hidden(addItem(tools, "CreatePackage1", "Create sample package"));
-  later(addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U")));
+  QAction* findUnused = addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U"));
+  // The sample windows live as long as the main window; the strip shows what they changed.
+  auto* loopManager = new LoopManager(*this);
+  auto* unused = new Unused(*this);
+  connect(samplesBtn_, &ImageButton::clicked, this, [this, loopManager] { loopManager->manage(); refreshStrip(); });
+  connect(findUnused, &QAction::triggered, this, [this, unused] { unused->run(); refreshStrip(); });
   QMenu* delay = tools->addMenu("Global Delay Mode");
   delay->setObjectName("GlobalDelayMode1");
   delayMeasure_ = addItem(delay, "AffectMeasure1", "Changes affect measure");
