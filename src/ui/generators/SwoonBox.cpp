@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +21,8 @@
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/SwoonGrid.h"
 #include "ui/generators/SwoonKeyboard.h"
+#include "ui/generators/SwoonPictures.h"
+#include "ui/generators/SwoonVelocityPanel.h"
 #include "ui/main/MainWindow.h"
 #include "ui/strip/Parawin.h"
 
@@ -35,7 +36,7 @@ constexpr int kKeyboardTop = 236;
 constexpr int kSliderTop = 334;
 constexpr int kVolumeX = 150, kDriveX = 184, kDetuneX = 218;  // the channel knobs
 constexpr double kTurn = 2.0 * M_PI / 340.0;  // knob angle per unit
-const QColor kRail{75, 97, 74};
+const QColor kLit{250, 60, 40}, kUnlit{90, 60, 50};  // lamps
 
 int roundInt(double x) { return int(roundHalfEven(x)); }
 QString percent(int value) { return QString::number(value) + "%"; }
@@ -45,43 +46,6 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) 
   l->setGeometry(x, y, w, 14);
   l->setStyleSheet("font: 10px 'DejaVu Sans';");
   return l;
-}
-
-/// A small triangle pointing up, the grid arrows.
-QPixmap arrow(const QColor& colour) {
-  QPixmap pm(11, 8);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colour);
-  p.drawPolygon(QPolygonF({QPointF(5.5, 0), QPointF(11, 8), QPointF(0, 8)}));
-  return pm;
-}
-
-QPixmap led(bool on) {
-  QPixmap pm(8, 8);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(22, 36, 22));
-  p.setBrush(on ? QColor(250, 60, 40) : QColor(90, 60, 50));
-  p.drawEllipse(QRectF(0.5, 0.5, 7, 7));
-  return pm;
-}
-
-/// `grid_steps`: the step numbers over the grid.
-QPixmap stepNumbers() {
-  QPixmap pm(SwoonGrid::kSteps * SwoonGrid::kCellWidth, 14);
-  pm.fill(QColor(58, 76, 58));
-  QPainter p(&pm);
-  QFont f("DejaVu Sans");
-  f.setPixelSize(9);
-  p.setFont(f);
-  p.setPen(QColor(201, 248, 199));
-  for (int s = 0; s < SwoonGrid::kSteps; ++s)
-    p.drawText(QRect(s * SwoonGrid::kCellWidth, 0, SwoonGrid::kCellWidth, 14), Qt::AlignCenter, QString::number(s + 1));
-  return pm;
 }
 
 Knob::Shape knobShape(QPoint centre, int r1, int r2, std::function<double(int)> angle) {
@@ -169,7 +133,7 @@ void SwoonBox::buildChannels() {
 void SwoonBox::buildGridAndKeyboard() {
   gridSteps_ = new QLabel(this);
   gridSteps_->setObjectName("grid_steps");
-  gridSteps_->setPixmap(stepNumbers());
+  gridSteps_->setPixmap(pictures::stepNumbers(SwoonGrid::kSteps, SwoonGrid::kCellWidth));
   gridSteps_->setGeometry(kGridLeft, kGridTop - 16, SwoonGrid::kSteps * SwoonGrid::kCellWidth, 14);
   gridSteps_->installEventFilter(this);
   grid_ = new SwoonGrid(this);
@@ -181,12 +145,12 @@ void SwoonBox::buildGridAndKeyboard() {
   });
   ghostArrow_ = new QLabel(this);
   ghostArrow_->setObjectName("ghost_Arrow");
-  ghostArrow_->setPixmap(arrow(QColor(150, 170, 150)));
+  ghostArrow_->setPixmap(pictures::upArrow(QColor(150, 170, 150)));
   ghostArrow_->setGeometry(kArrowLeft, kArrowTop, 11, 8);
   ghostArrow_->hide();
   gridArrow_ = new QLabel(this);
   gridArrow_->setObjectName("grid_Arrow");
-  gridArrow_->setPixmap(arrow(QColor(250, 60, 40)));
+  gridArrow_->setPixmap(pictures::upArrow(kLit));
   gridArrow_->setGeometry(kArrowLeft, kArrowTop, 11, 8);
 
   rubberBtn_ = new ImageButton(pictures::plate(56, 18, pictures::kPlate, "Rubber"),
@@ -198,29 +162,12 @@ void SwoonBox::buildGridAndKeyboard() {
   rubberLed_->setObjectName("rubber_led");
   rubberLed_->setGeometry(120, kGridTop + 6, 8, 8);
 
-  velocityPanel_ = new QFrame(this);
-  velocityPanel_->setObjectName("velocity_panel");
-  velocityPanel_->setGeometry(0, 0, 78, 26);
-  velocityPanel_->setFrameShape(QFrame::Box);
-  velocityPanel_->setStyleSheet("QFrame#velocity_panel { background: rgb(58,76,58); }");
-  velocityImg_ = new QLabel(" velocity", velocityPanel_);
-  velocityImg_->setObjectName("velocity_img");
-  velocityImg_->setGeometry(1, 1, 76, 24);
-  velocityImg_->setStyleSheet("font: 8px 'DejaVu Sans'; color: rgb(201,248,199);");
-  velocityImg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  velocityImg_->installEventFilter(this);
-  velocitySlider_ = new DragHandle(Qt::Horizontal, 4, 62, velocityPanel_);
-  velocitySlider_->setObjectName("velocity_slider");
-  velocitySlider_->setPixmap(pictures::plate(12, 10, pictures::kHandle));
-  velocitySlider_->setGeometry(4, 12, 12, 10);
-  connect(velocitySlider_, &DragHandle::moved, this, [this](int left) {
-    const int velocity = std::clamp(roundInt((left - 4) / 57.0 * 100.0), 0, 100);
+  velocityPanel_ = new SwoonVelocityPanel(this);
+  connect(velocityPanel_, &SwoonVelocityPanel::velocityMoved, this, [this](int velocity) {
     lastVelocity_ = velocity;
     edit([&] { channel().Velocities[selStep_] = velocity; });
     grid_->update();
   });
-  connect(velocitySlider_, &DragHandle::released, velocityPanel_, &QWidget::hide);
-  velocityPanel_->hide();
 
   keyboard_ = new SwoonKeyboard(470, this);
   keyboard_->move(10, kKeyboardTop);
@@ -395,10 +342,7 @@ void SwoonBox::gridCellClicked(int step, Qt::MouseButton button) {
     edit([&] { toggleStep(channel(), step, lastNote_, lastVelocity_); });
     refreshSteps();
   } else if (button == Qt::RightButton && channel().Notes[step] >= 0) {
-    velocityPanel_->move(SwoonGrid::kCellWidth * step + kGridLeft - 30, kGridTop + 9);
-    velocitySlider_->setPlace(roundInt(std::clamp(channel().Velocities[step], 0, 100) / 100.0 * 57.0) + 4);
-    velocityPanel_->show();
-    velocityPanel_->raise();
+    velocityPanel_->open(QPoint(SwoonGrid::kCellWidth * step + kGridLeft - 30, kGridTop + 9), channel().Velocities[step]);
   }
 }
 
@@ -441,15 +385,9 @@ void SwoonBox::randomizeRubber() { randomize(&ui::randomizeRubber); }
 void SwoonBox::randomizeVelocity() { randomize(&ui::randomizeVelocity); }
 
 bool SwoonBox::eventFilter(QObject* watched, QEvent* event) {
-  const auto type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+  if (event->type() != QEvent::MouseButtonPress) return false;
   auto* e = static_cast<QMouseEvent*>(event);
   if (e->button() != Qt::LeftButton) return false;
-  if (watched == velocityImg_) {
-    if (type == QEvent::MouseButtonRelease) velocityPanel_->hide();
-    return true;
-  }
-  if (type != QEvent::MouseButtonPress) return false;
   if (watched == gridSteps_) {
     stepStripClicked(int(e->position().x()));
     return true;
@@ -469,7 +407,7 @@ void SwoonBox::refreshSteps() {
   grid_->setChannel(&working_.Channels[selChannel_]);
   gridArrow_->move(SwoonGrid::kCellWidth * selStep_ + kArrowLeft, kArrowTop);
   if (ghostArrow_->x() == gridArrow_->x()) ghostArrow_->hide();
-  rubberLed_->setPixmap(led(channel().Rubber[selStep_] != 0));
+  rubberLed_->setPixmap(pictures::dot(channel().Rubber[selStep_] ? kLit : kUnlit));
   std::array<int, 3> ghosts{};
   size_t g = 0;
   for (int c = 0; c < kSwoonChannels; ++c)
@@ -491,7 +429,7 @@ void SwoonBox::refresh() {
     detune_[size_t(c)]->setValue(std::clamp(roundInt((ch.Detune - 1.0) * 4000.0), 0, 100));
     labels_[size_t(c)]->setText(IsUsedSlot(slots, ch.Sample) ? QString::fromStdString(slots[ch.Sample].name)
                                                              : QString("..."));
-    leds_[size_t(c)]->setPixmap(led(c == selChannel_));
+    leds_[size_t(c)]->setPixmap(pictures::dot(c == selChannel_ ? kLit : kUnlit));
   }
   tempoKnob_->setValue(working_.Tempo);
   shuffleKnob_->setValue(working_.Shuffle);

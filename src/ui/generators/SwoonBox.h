@@ -21,7 +21,6 @@
 #include "ui/generators/GeneratorEditorBase.h"
 #include "ui/generators/SwoonEdits.h"
 
-class QFrame;
 class QLineEdit;
 
 namespace vortel::ui {
@@ -31,6 +30,7 @@ class ImageButton;
 class Knob;
 class SwoonGrid;
 class SwoonKeyboard;
+class SwoonVelocityPanel;
 
 class SwoonBox : public GeneratorEditorBase {
   Q_OBJECT
@@ -122,9 +122,7 @@ class SwoonBox : public GeneratorEditorBase {
   SwoonGrid* grid_ = nullptr;
   QLabel* gridSteps_ = nullptr;
   QLabel *gridArrow_ = nullptr, *ghostArrow_ = nullptr;
-  QFrame* velocityPanel_ = nullptr;
-  QLabel* velocityImg_ = nullptr;
-  DragHandle* velocitySlider_ = nullptr;
+  SwoonVelocityPanel* velocityPanel_ = nullptr;
   SwoonKeyboard* keyboard_ = nullptr;
   DragHandle* scrollHandle_ = nullptr;
   ImageButton* rubberBtn_ = nullptr;

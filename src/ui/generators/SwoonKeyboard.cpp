@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/base/Numbers.h"
+#include "ui/generators/SwoonPictures.h"
 
 namespace vortel::ui {
 
@@ -38,17 +39,9 @@ QPixmap keysPicture() {
 }
 
 QLabel* marker(const char* name, const QColor& colour, QWidget* parent) {
-  QPixmap pm(8, 8);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::black);
-  p.setBrush(colour);
-  p.drawEllipse(QRectF(0.5, 0.5, 7, 7));
-  p.end();
   auto* l = new QLabel(parent);
   l->setObjectName(name);
-  l->setPixmap(pm);
+  l->setPixmap(pictures::dot(colour));
   l->setFixedSize(8, 8);
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   l->hide();
