@@ -1,6 +1,7 @@
 // vortel: the desktop program. `vortel [SONG.vt]` opens the main window and, after the splash,
-// the song named on the command line.
+// the song named on the command line; `--help` and `--version` print their text and end.
 #include <QApplication>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "audio/AudioOutput.h"
+#include "cli/CliCommon.h"
 #include "core/session/Session.h"
 #include "ui/main/Program.h"
 
@@ -49,12 +51,19 @@ class StartupTimes {
 
 int main(int argc, char** argv) {
   StartupTimes times(Clock::now());
+  // The command line is read before any window exists, so --help works without a display.
+  CLI::App cli{"Builds songs out of sample loops. Opens SONG.vt after the splash when it is named.", "vortel"};
+  cli.set_version_flag("--version", std::string("vortel ") + VORTEL_VERSION);
+  std::string song;
+  cli.add_option("SONG.vt", song, "Song file to open");
+  if (const int rc = vortel::cli::parse(cli, argc, argv); rc >= 0) return rc;
+
   QApplication app(argc, argv);
 
   vortel::ui::MainEnvironment env;
   env.makeOutput = [](vortel::OutputType type) { return vortel::AudioOutput::create(type); };
   env.dataFolder = vortel::DataFolder();
-  env.arguments = QApplication::arguments().mid(1);
+  if (!song.empty()) env.arguments = QStringList{QFile::decodeName(song.c_str())};
   const char* wanted = std::getenv("VORTEL_STARTUP_TIMES");
   const bool timed = wanted && *wanted == '1';
   if (timed) {

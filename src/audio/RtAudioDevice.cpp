@@ -45,9 +45,16 @@ bool looksBusy(const std::string& text) {
 // here, for the device that is streaming (one per process).
 std::atomic<uint64_t> gStreamErrors{0};
 char gStreamErrorText[256];
+// ALSA reports an underrun it has recovered from as a warning: the stream goes on, so it counts as
+// a buffer played late, not as a failure.
+std::atomic<uint64_t> gRecoveredUnderruns{0};
 
 void onStreamError(RtAudioError::Type type, const std::string& text) {
   if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) {
+    if (text.find("underrun") != std::string::npos) {
+      gRecoveredUnderruns.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
     // Write errors of a vanished server arrive as warnings too.
     if (text.find("error") == std::string::npos) return;
   }
@@ -80,8 +87,12 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       const std::vector<unsigned> ids = outputIds();
+      // The device is fed in pieces of 512 frames (12 ms), as many as make up the frames asked
+      // for: the same amount stays queued, but a stop waits for one short piece in flight
+      // instead of a whole block before the queue is dropped. JACK keeps its server's period.
+      const int pieces = type_ == OutputType::Jack ? 1 : std::max(1, (frames + kPieceFrames - 1) / kPieceFrames);
       RtAudio::StreamOptions options;
-      options.numberOfBuffers = unsigned(buffers);
+      options.numberOfBuffers = unsigned(buffers * pieces);
       options.streamName = "Vortel";
       RtAudio::StreamParameters out;
       out.nChannels = 2;
@@ -99,11 +110,13 @@ class RtDevice final : public AudioDevice {
       }
       if (type_ != OutputType::Alsa && rt_->getDeviceCount() == 0)
         return fail(OpenResult::NoDevice, kNoDeviceMessage, error);
-      unsigned granted = unsigned(frames);
+      unsigned granted = unsigned(frames / pieces);
       rt_->openStream(&out, nullptr, RTAUDIO_SINT16, 44100, &granted, &RtDevice::callback, this, &options,
                       &onStreamError);
       errorsAtOpen_ = gStreamErrors.load(std::memory_order_acquire);
+      underrunsAtOpen_ = gRecoveredUnderruns.load(std::memory_order_relaxed);
       granted_ = int(granted);
+      bufferedFrames_ = long(granted) * long(options.numberOfBuffers);  // ALSA tells what it set
       return OpenResult::Opened;
     } catch (const RtAudioError& e) {
       const std::string text = e.getMessage();
@@ -118,10 +131,14 @@ class RtDevice final : public AudioDevice {
   int grantedFrames() const override { return granted_; }
 
   long latencyFrames() const override {
+    // What the back-end measures (ALSA: the delay after the last write, the sound server's
+    // own included), else the buffers the stream was granted.
     try {
-      return rt_->isStreamOpen() ? rt_->getStreamLatency() : 0;
+      if (!rt_->isStreamOpen()) return 0;
+      const long measured = rt_->getStreamLatency();
+      return measured > 0 ? measured : bufferedFrames_;
     } catch (const RtAudioError&) {
-      return 0;
+      return bufferedFrames_;
     }
   }
 
@@ -139,7 +156,8 @@ class RtDevice final : public AudioDevice {
   void stop() override {
     CerrParked parked;
     try {
-      if (rt_->isStreamOpen() && rt_->isStreamRunning()) rt_->stopStream();
+      // Abort, not stop: what is queued is dropped at once instead of being played out.
+      if (rt_->isStreamOpen() && rt_->isStreamRunning()) rt_->abortStream();
     } catch (const RtAudioError&) {
     }
   }
@@ -148,7 +166,7 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       if (rt_->isStreamOpen()) {
-        if (rt_->isStreamRunning()) rt_->stopStream();
+        if (rt_->isStreamRunning()) rt_->abortStream();
         rt_->closeStream();
       }
     } catch (const RtAudioError&) {
@@ -157,7 +175,10 @@ class RtDevice final : public AudioDevice {
 
   bool isOpen() const override { return rt_->isStreamOpen(); }
   bool isRunning() const override { return rt_->isStreamRunning(); }
-  uint64_t underflows() const override { return underflows_.load(std::memory_order_relaxed); }
+  uint64_t underflows() const override {
+    return underflows_.load(std::memory_order_relaxed) + gRecoveredUnderruns.load(std::memory_order_relaxed) -
+           underrunsAtOpen_;
+  }
   bool streamFailed(std::string& message) const override {
     if (gStreamErrors.load(std::memory_order_acquire) == errorsAtOpen_) return false;
     message = gStreamErrorText;
@@ -202,8 +223,11 @@ class RtDevice final : public AudioDevice {
   Pull pull_ = nullptr;
   void* user_ = nullptr;
   int granted_ = 0;
+  long bufferedFrames_ = 0;
+  static constexpr int kPieceFrames = 512;
   std::atomic<uint64_t> underflows_{0};
   uint64_t errorsAtOpen_ = 0;
+  uint64_t underrunsAtOpen_ = 0;
 };
 
 }  // namespace

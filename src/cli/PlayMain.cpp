@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   app.add_option("--type", typeName, "Output type")->check(CLI::IsMember({"pulse", "alsa", "jack"}));
   app.add_option("--device", device, "Device number as --list-devices shows it (0: the default output)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--buffer", buffer, "Buffer setting 1..4 (blocks of 6144 to 9216 frames)")->check(CLI::Range(1, 4));
+  app.add_option("--buffer", buffer,
+                 "Buffer setting 1..4 (blocks of 6144 to 9216 frames), or a live block of 256, 512 or 1024 frames")
+      ->check(CLI::IsMember({1, 2, 3, 4, 256, 512, 1024}));
   app.add_option("--from", from, "Start at pattern N (counted from 1)")->check(CLI::Range(1, kMaxPatterns));
   app.add_flag("--loop", loop, "Repeat the start pattern until Ctrl+C");
   app.add_flag("--quiet", quiet, "Show nothing while playing");
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
   Player player(session);
   player.setOutput(output.get());
   std::string message;
-  switch (player.openOutput(device, BlockBytes(buffer), message)) {
+  const int blockBytes = buffer <= 4 ? BlockBytes(buffer) : buffer * 4;
+  switch (player.openOutput(device, blockBytes, message)) {
     case AudioDevice::OpenResult::Opened:
       break;
     case AudioDevice::OpenResult::NoDevice:
@@ -97,6 +100,20 @@ int main(int argc, char** argv) {
   }
   signal(SIGINT, onSignal);
   signal(SIGTERM, onSignal);
+  // For latency measurements (see VORTEL_PLAY_STATS below): the monotonic clock when Play is
+  // pressed and, with VORTEL_PLAY_EDIT_AFTER=SECONDS, when an edit takes the engine lock that many
+  // seconds later, with the song frame where the first block rendered after it starts (the first
+  // frame the edit can change).
+  using Clock = std::chrono::steady_clock;
+  const char* statsEnv = std::getenv("VORTEL_PLAY_STATS");
+  const bool stats = statsEnv && *statsEnv == '1';
+  const auto playAt = Clock::now();
+  const char* editAfter = std::getenv("VORTEL_PLAY_EDIT_AFTER");
+  bool editPending = editAfter != nullptr;
+  const auto editDue =
+      playAt + std::chrono::duration_cast<Clock::duration>(
+                   std::chrono::duration<double>(editAfter ? std::atof(editAfter) : 0.0));
+  if (stats) std::fprintf(stderr, "play at %lld ns\n", (long long)playAt.time_since_epoch().count());
   if (const Status st = player.play(); !st.ok()) {
     cli::printError(program, st.message);
     return 1;
@@ -114,7 +131,19 @@ int main(int argc, char** argv) {
   auto lastProgress = std::chrono::steady_clock::now();
   int status = 0;
   while (!interrupted.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(editPending ? 1 : 20));
+    if (editPending && Clock::now() >= editDue) {
+      editPending = false;
+      const auto editAt = Clock::now();
+      uint64_t nextFrame;
+      {
+        std::lock_guard lock(session.engineLock());
+        nextFrame = player.blocksRendered() * uint64_t(output->blockBytes() / 4);
+      }
+      if (stats)
+        std::fprintf(stderr, "edit at %lld ns, next block at song frame %llu\n",
+                     (long long)editAt.time_since_epoch().count(), (unsigned long long)nextFrame);
+    }
     SequencerEvent event;
     while (player.service(event)) {
     }
@@ -146,14 +175,14 @@ int main(int argc, char** argv) {
     }
     if (player.songEnded() && output->drained()) {
       // Everything was handed to the device: give it the time to play its own buffers.
-      const long latency = std::max<long>(output->deviceFrames(), 0) * output->queuedBlocks();
+      const long latency = output->latencyFrames();
       std::this_thread::sleep_for(std::chrono::milliseconds(latency * 1000 / 44100 + 100));
       break;
     }
   }
   player.stop();
   if (showStatus) std::fputs("\n", stderr);
-  if (const char* stats = std::getenv("VORTEL_PLAY_STATS"); stats && *stats == '1') {
+  if (stats) {
     // For measurements: what the device granted and whether anything went out late or silent.
     std::fprintf(stderr,
                  "stats: type %s, block %d frames, device buffer %d frames, latency %ld frames (%.0f ms), "

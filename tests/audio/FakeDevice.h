@@ -18,11 +18,15 @@ class FakeDevice final : public AudioDevice {
       : period_(period), result_(result) {}
   ~FakeDevice() override { close(); }
 
-  std::vector<std::string> devices() override { return {kPrimaryDeviceName, "Fake card"}; }
+  std::vector<std::string> devices() override { return names_; }
+  /// The device list (the default output first).
+  void setDevices(std::vector<std::string> names) { names_ = std::move(names); }
+  /// Opening with buffers of fewer frames fails, as a back-end that refuses small buffers does.
+  void setMinFrames(int frames) { minFrames_ = frames; }
   OpenResult open(int, int frames, int, Pull pull, void* user, std::string& error) override {
-    if (result_ != OpenResult::Opened) {
+    if (result_ != OpenResult::Opened || frames < minFrames_) {
       error = result_ == OpenResult::Busy ? kDeviceBusyQuestion : kNoDeviceMessage;
-      return result_;
+      return result_ == OpenResult::Opened ? OpenResult::Failed : result_;
     }
     granted_ = period_ ? period_ : frames;
     pull_ = pull;
@@ -86,6 +90,8 @@ class FakeDevice final : public AudioDevice {
 
  private:
   int period_;
+  std::vector<std::string> names_{kPrimaryDeviceName, "Fake card"};
+  int minFrames_ = 0;
   OpenResult result_;
   int granted_ = 0;
   Pull pull_ = nullptr;

@@ -4,6 +4,9 @@
 // primed with), then every frame from there to the render's last sounding frame must be equal.
 // With MIN_SECONDS the capture may hold only the start of the song (playback stopped early):
 // frames are compared up to the capture's last sounding one, at least MIN_SECONDS of them.
+// With COMPARE_MISSED_START=N in the environment the capture may miss up to N frames of the song's
+// start (a recorder that is connected to the player only after its first periods): the capture's
+// first frames where both channels sound are looked for among the render's first N + 1 positions.
 // Usage: compare_capture CAPTURE RENDER.wav [MIN_SECONDS]
 #include <sndfile.h>
 
@@ -28,6 +31,18 @@ long lastSounding(const std::vector<short>& f) {
   for (size_t i = f.size(); i >= 2; i -= 2)
     if (f[i - 2] || f[i - 1]) return long(i / 2 - 1);
   return -1;
+}
+
+// Runs of at least 32 frames of digital silence between the first and the last sounding frame:
+// where a sound server played nothing because a buffer came late.
+long silentGaps(const std::vector<short>& f) {
+  const long first = firstSounding(f), last = lastSounding(f);
+  long gaps = 0, run = 0;
+  for (long i = first; first >= 0 && i <= last; ++i) {
+    run = f[size_t(i) * 2] || f[size_t(i) * 2 + 1] ? 0 : run + 1;
+    if (run == 32) ++gaps;
+  }
+  return gaps;
 }
 
 }  // namespace
@@ -67,7 +82,8 @@ int main(int argc, char** argv) {
   sf_read_short(f, ren.data(), sf_count_t(ren.size()));
   sf_close(f);
 
-  const long r0 = firstSounding(ren), r1 = lastSounding(ren), c0 = firstSounding(cap);
+  const long r0 = firstSounding(ren), r1 = lastSounding(ren);
+  long c0 = firstSounding(cap);
   if (r0 < 0) {
     std::fprintf(stderr, "the render is silent\n");
     return 1;
@@ -76,7 +92,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the capture is silent (%zu frames)\n", cap.size() / 2);
     return 1;
   }
-  const long offset = c0 - r0;
+  long start = r0;  // the render frame capture frame c0 holds
+  if (const char* missed = std::getenv("COMPARE_MISSED_START")) {
+    // The recorder's two ports may be connected one after the other: the comparison starts where
+    // both channels have sounded.
+    long left = -1, right = -1;
+    for (size_t i = size_t(c0); i < cap.size() / 2 && (left < 0 || right < 0); ++i) {
+      if (left < 0 && cap[i * 2]) left = long(i);
+      if (right < 0 && cap[i * 2 + 1]) right = long(i);
+    }
+    c0 = std::max(left, right);
+    const long limit = std::min(r1, r0 + std::atol(missed));
+    auto matchesAt = [&](long r) {
+      for (long k = 0; k < 64 && r + k <= r1 && size_t(c0 + k) * 2 + 1 < cap.size(); ++k)
+        for (int c = 0; c < 2; ++c)
+          if (ren[size_t(r + k) * 2 + c] != cap[size_t(c0 + k) * 2 + c]) return false;
+      return true;
+    };
+    while (start < limit && !matchesAt(start)) ++start;
+    if (start > r0) std::printf("the capture misses the song's first %ld frames; ", start - r0);
+  }
+  const long offset = c0 - start;
   const bool partial = argc == 4;
   const long last = partial ? std::min(lastSounding(cap) - offset, r1) : r1;
   if (partial && (last - r0 + 1) < long(std::atof(argv[3]) * 44100)) {
@@ -89,15 +125,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   long mismatches = 0, first = -1;
-  for (long i = r0; i <= last; ++i)
+  for (long i = start; i <= last; ++i)
     for (int c = 0; c < 2; ++c)
       if (ren[size_t(i) * 2 + c] != cap[size_t(i + offset) * 2 + c]) {
         if (first < 0) first = i;
         ++mismatches;
       }
   std::printf("capture offset %ld frames (%.1f ms), %ld sounding frames compared, %ld differ", offset,
-              offset * 1000.0 / 44100, last - r0 + 1, mismatches);
-  if (first >= 0) std::printf(" (first at render frame %ld)", first);
+              offset * 1000.0 / 44100, last - start + 1, mismatches);
+  if (first >= 0)
+    std::printf(" (first at render frame %ld; %ld silent gaps more than the render)", first,
+                silentGaps(cap) - silentGaps(ren));
   std::printf("\n");
   return mismatches ? 1 : 0;
 }

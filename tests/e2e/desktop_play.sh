@@ -9,26 +9,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pulse-server.sh"
-
-VORTEL_PID= XVFB_PID=
-finish() {
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "--- vortel's messages:"
-    cat "$RUN_DIR/vortel.log" 2>/dev/null || true
-  fi
-  [ -n "$VORTEL_PID" ] && kill "$VORTEL_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  stop_pulse
-}
-trap finish EXIT
-
-# A private X server; it tells its display number through a file.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$RUN_DIR/display" 2>"$RUN_DIR/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 200); do [ -s "$RUN_DIR/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$RUN_DIR/display")"
-export VORTEL_HOME="$RUN_DIR/home" XDG_CONFIG_HOME="$RUN_DIR/config" VORTEL_STARTUP_TIMES=1
+source "$here/desktop-session.sh"
+export VORTEL_STARTUP_TIMES=1
 
 # A demo song when the build has them, else the test song.
 demo=$(ls "$build"/data/Songs/*.vt 2>/dev/null | head -n1 || true)
@@ -37,52 +19,9 @@ if [ -n "$demo" ]; then cp "$demo" "$song"; else "$build/tests/e2e/make_test_son
 cp "$song" "$RUN_DIR/original.vt"
 "$build/src/cli/vortel-render" --stereo --quiet "$song" "$RUN_DIR/render.wav"
 
-# Waits for a visible window whose title matches $1 and whose width is $2; prints its id.
-window() {
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      if xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -qx "WIDTH=$2"; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.05
-  done
-  echo "no window \"$1\" of width $2" >&2
-  return 1
-}
-gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  echo "window \"$1\" stays open" >&2
-  return 1
-}
-geometry() { xdotool getwindowgeometry --shell "$1"; }
-
 parec --raw --format=s16le --rate=44100 --channels=2 -d vsink.monitor >"$RUN_DIR/capture.raw" &
 PAREC_PID=$!
-"$build/src/app/vortel" "$song" 2>"$RUN_DIR/vortel.log" &
-VORTEL_PID=$!
-
-# The splash slides down; once it rests, a click on it shows the main window.
-splash=$(window '^Vortel$' 450)
-previous=
-while :; do
-  current=$(geometry "$splash" | grep '^Y=')
-  [ "$current" = "$previous" ] && break
-  previous=$current
-  sleep 0.1
-done
-eval "$(geometry "$splash")"
-xdotool mousemove $((X + 225)) $((Y + 175)) click 1
-main=$(window '^Vortel$' 784)
-
-# Opening the song ends with its information, read-only; Enter closes it.
-info=$(window '^Song info$' 296)
-xdotool windowfocus --sync "$info" key Return
-gone '^Song info$'
+start_vortel "$song"
 
 # Sequencer mode (the loop button), then Space plays from the first measure.
 eval "$(geometry "$main")"

@@ -1,8 +1,10 @@
 // Writes a short song for the playback tests: three used patterns with a loop, a pitched stream,
 // panning, a gate and delay sends, at 150 BPM, with its own samples (no sound bank needed).
-// With a second argument "busy", all twelve channels play (for load measurements).
+// With a second argument "busy", all twelve channels play (for load measurements); with "drone",
+// the song is one steady tone instead, sounding without a break in loop mode (for timings).
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/song/SongFile.h"
@@ -29,6 +31,14 @@ int main(int argc, char** argv) {
     }
     t.name = "tone";
   };
+  const bool drone = argc > 2 && std::string(argv[2]) == "drone";
+  if (drone) {
+    // Two measures long: every start of the measure plays it again before it could end.
+    put(0, skLoop, 2 * 70560, 220.0);
+    p->song.patterns[0]->channels[0].sampleIndex = 0;
+    const Status st = SaveSong(*p, argv[1]);
+    return st.ok() ? 0 : 1;
+  }
   put(0, skLoop, 40000, 110.0);
   put(1, skStream, 20000, 440.0);
   for (int n = 0; n < 3; ++n) {

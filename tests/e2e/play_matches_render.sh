@@ -2,7 +2,7 @@
 # End-to-end: plays a song with vortel-play through a private PulseAudio server on the PulseAudio
 # and ALSA output types (ALSA's "default" goes to PulseAudio), records the server's monitor and
 # checks the recording against vortel-render --stereo; then the same through a private JACK
-# server with the dummy driver, when jackd and jack_capture are installed.
+# server with the dummy driver, when jackd and jack_capture are installed, also with a live block.
 # Usage: play_matches_render.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -64,12 +64,20 @@ if command -v jackd >/dev/null && command -v jack_capture >/dev/null; then
     tail -n 3 "$RUN_DIR/jackd.log"
     exit 0
   fi
-  # A run that still differs is tried again, as with PulseAudio.
-  for attempt in 1 2 3; do
-    capture="$RUN_DIR/capture-jack-$attempt.wav"
-    jack_capture --daemon "$capture" &
-    PAREC_PID=$!
-    if play_and_compare "jack, attempt $attempt" "$capture" --type jack; then break; fi
-    [ "$attempt" = 3 ] && exit 1
+  # A run that still differs is tried again, as with PulseAudio. The live block of 256 frames
+  # goes through the same server (four blocks per period); its primed silence is shorter than the
+  # time the recorder needs to connect its two ports, so the capture may miss up to half a second
+  # of the song's start.
+  for buffer in 3 256; do
+    for attempt in 1 2 3; do
+      capture="$RUN_DIR/capture-jack-$buffer-$attempt.wav"
+      jack_capture --daemon "$capture" &
+      PAREC_PID=$!
+      if COMPARE_MISSED_START=$([ "$buffer" = 256 ] && echo 22050 || echo 0) \
+        play_and_compare "jack, buffer $buffer, attempt $attempt" "$capture" --type jack --buffer "$buffer"; then
+        break
+      fi
+      [ "$attempt" = 3 ] && exit 1
+    done
   done
 fi

@@ -14,12 +14,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QFileSystemModel>
+#include <QScreen>
+#include <QWheelEvent>
 #include <deque>
 #include <filesystem>
 #include <map>
 
 #include "audio/FakeDevice.h"
 #include "core/session/PatternCommands.h"
+#include "core/song/SampleRecord.h"
 #include "core/song/SongFile.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
@@ -267,6 +273,46 @@ class MainWindowTest : public QObject {
              selectNow ? chosen : QString::fromStdString(h.home()));
   }
 
+  void startUpDialogsStandInSight() {
+    // Before the main window shows, a message stands in the middle of the screen.
+    QWidget hiddenMain;
+    QRect shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        shown = box->frameGeometry();
+        box->close();
+      }
+    });
+    answer.start(10);
+    Dialogs::tell(&hiddenMain, "A start-up message");
+    answer.stop();
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((shown.center() - middle).manhattanLength() < 20, qPrintable(QString("at %1,%2").arg(shown.x()).arg(shown.y())));
+
+    // The folder chooser opens on its folder, selected and scrolled into view.
+    QTemporaryDir dir;
+    for (int i = 0; i < 40; ++i) QDir(dir.path()).mkpath(QString("d%1/inner").arg(i, 2, 10, QChar('0')));
+    const QString folder = dir.path() + "/d37/inner";
+    bool inView = false;
+    QString selected;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      auto* tree = child<QTreeView>(*r.dialog, "DirList");
+      r.dialog->show();
+      inView = QTest::qWaitFor([&] {
+        const QRect item = tree->visualRect(tree->currentIndex());
+        return item.isValid() && tree->viewport()->rect().contains(item.center());
+      }, 5000);
+      selected = static_cast<QFileSystemModel*>(tree->model())->filePath(tree->currentIndex());
+      r.dialog->hide();
+      return Dialogs::Reply{Answer::Ok, {}, QDialog::Accepted};
+    });
+    QCOMPARE(ChooseDir::choose(folder, nullptr), folder);
+    Dialogs::setResponder(nullptr);
+    QCOMPARE(selected, folder);
+    QVERIFY(inView);
+  }
+
   void commandLineSongOpensAfterTheSplash() {
     Harness h;
     const QString song = h.file("song.vt");
@@ -356,6 +402,57 @@ class MainWindowTest : public QObject {
     QCOMPARE(grip->x(), 7);
   }
 
+  void theSelectionStaysInSight() {
+    Harness h;
+    MainWindow& w = h.start();
+    SongGrid& grid = w.grid();
+    QLabel* grip = child<QLabel>(w, "seqGrip");
+    auto inSight = [&](int column) {
+      const int left = column * 26 + grid.x();
+      return left >= 0 && left + 25 <= 519;
+    };
+    // A drag past the strip's right end scrolls it column by column; the focus stays in sight.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(3 * 26 + 10, 10));
+    QTest::mouseMove(&grid, QPoint(600, 10));  // column 23, beyond the strip's 519 pixels
+    QTRY_VERIFY(grid.focusColumn() >= 26);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(600 + grid.x(), 10));
+    const int end = grid.focusColumn();
+    QTest::qWait(120);
+    QCOMPARE(grid.focusColumn(), end);  // the release ends the scrolling
+    QCOMPARE(grid.selectionStart(), 3);
+    QVERIFY(inSight(end));
+    QVERIFY(grid.x() < 0);
+    QVERIFY(grip->x() > 7);
+    QCOMPARE(child<QLabel>(w, "patternLabel")->text(), QString::number(end + 1));
+
+    // And past the left end, back towards the start.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(end * 26 + 10, 10));
+    QTest::mouseMove(&grid, QPoint(-grid.x() - 30, 10));
+    QTRY_COMPARE(grid.focusColumn(), 0);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(grid.x(), 0);
+    QCOMPARE(grid.selectionEnd(), end);
+
+    // The wheel scrolls three columns a notch; Rewind brings measure 1 back into view.
+    auto wheel = [&](int delta) {
+      QWheelEvent e(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), {}, QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&grid, &e);
+    };
+    wheel(-240);
+    QCOMPARE(grid.x(), -6 * 26);
+    QVERIFY(grip->x() > 7);
+    wheel(120);
+    QCOMPARE(grid.x(), -3 * 26);
+    wheel(1200);
+    QCOMPARE(grid.x(), 0);
+    wheel(-120 * 40);
+    QVERIFY(grid.x() < -300);
+    w.rewind();
+    QCOMPARE(grid.x(), 0);
+    QCOMPARE(grip->x(), 7);
+  }
+
   void rewindAndLoopSwitch() {
     Harness h;
     MainWindow& w = h.start();
@@ -441,8 +538,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("12 is still being typed") << "12" << "12" << 120;
     QTest::newRow("400 becomes 303") << "400" << "303" << 303;
     QTest::newRow("a tempo") << "96" << "96" << 96;
-    QTest::newRow("a letter empties the box") << "9x" << "" << 120;
-    QTest::newRow("a single blank") << " " << " " << 120;
+    QTest::newRow("the box takes digits only") << "9x-" << "9" << 120;
   }
   void tempoBoxTyping() {
     QFETCH(QString, typed);
@@ -523,6 +619,39 @@ class MainWindowTest : public QObject {
     QVERIFY(playBtn->isVisibleTo(&w));
   }
 
+  void spaceIsNeverLost_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return in the tempo box") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Escape in the tempo box") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+A in the tempo box") << int(Qt::Key_A) << int(Qt::ControlModifier);
+  }
+  void spaceIsNeverLost() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Harness h;
+    MainWindow& w = h.start();
+    QLineEdit* box = child<QLineEdit>(w, "tempoBox");
+    // The key goes down in the tempo box and its key-up never reaches the window.
+    QTest::keyPress(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (bool playing : {true, false}) {
+      sendKey(box, QEvent::KeyPress, false);
+      sendKey(box, QEvent::KeyRelease, false);
+      QCOMPARE(w.playing(), playing);
+    }
+    QCOMPARE(box->text(), QString("120"));  // Space never reaches the box
+
+    // Space held while the focus went elsewhere: its key-up is lost, the next Space plays.
+    sendKey(&w.grid(), QEvent::KeyPress, false);
+    QVERIFY(child<ImageButton>(w, "play_btn")->isPressed());
+    Q_EMIT qApp->focusChanged(&w.grid(), nullptr);
+    QVERIFY(!child<ImageButton>(w, "play_btn")->isPressed());
+    sendKey(&w.grid(), QEvent::KeyPress, false);
+    sendKey(&w.grid(), QEvent::KeyRelease, false);
+    QVERIFY(w.playing());
+    w.playStop();
+  }
+
   void songPlaysToItsEndInSequencerMode() {
     Harness h;
     h.paceDevice = false;
@@ -541,6 +670,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::vector<int>(patterns.begin(), patterns.begin() + 3), (std::vector<int>{0, 1, 2}));
     QVERIFY(child<ImageButton>(w, "play_btn")->isVisibleTo(&w));
     QCOMPARE(w.session().sequencer().playPattern(), 0);
+  }
+
+  void theStripFollowsThePlayingMeasure() {
+    Harness h;
+    h.paceDevice = false;
+    MainWindow& w = h.start();
+    makeSong(w, 22);
+    child<QLineEdit>(w, "tempoBox")->setText("303");
+    w.toggleSequencerMode();
+    w.grid().selectRange(18, 18);  // columns 0..19 are in view
+    QCOMPARE(w.grid().x(), 0);
+    QSignalSpy heard(&w, &MainWindow::heardPatternChanged);
+    w.playStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.playing(), 20000);
+    // The chain played on past column 19: the strip scrolled to keep the last one in sight.
+    const int last = heard.last().at(0).toInt();
+    QVERIFY(last >= 22);
+    QCOMPARE(w.grid().x(), 519 - (last * 26 + 25));
+    QVERIFY(child<QLabel>(w, "seqGrip")->x() > 7);
   }
 
   void deviceFailureStopsTellsAndPlaysAgainLater() {
@@ -655,13 +803,125 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.count(Kind::OpenFile), open && replaced ? 1 : 0);
   }
 
+  void openRefusesWhatIsNotAWholeSong_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a picture") << "picture";
+    QTest::newRow("an empty file") << "empty";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a missing file") << "missing";
+    QTest::newRow("a damaged song") << "damaged";
+  }
+  void openRefusesWhatIsNotAWholeSong() {
+    QFETCH(QString, kind);
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 4);
+    const QString current = h.file("current.vt");
+    w.session().project().song.fileName = current.toStdString();
+    w.session().project().song.changed = true;
+
+    const QString path = h.file(kind == "picture" ? "picture.png" : "song.vt");
+    QByteArray bytes;
+    if (kind == "picture") bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'p');
+    if (kind == "damaged") {
+      Project p;
+      p.newSong();
+      p.song.patterns[3]->channels[0].sampleIndex = 0;
+      QVERIFY(SaveSong(p, path.toStdString()).ok());
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll().left(5000);  // cut inside the first pattern
+    }
+    if (kind == "folder") {
+      QVERIFY(QDir().mkdir(path));
+    } else if (kind != "missing") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+
+    w.openSongFile(path);
+    const TSong& song = w.session().project().song;
+    if (kind == "picture" || kind == "empty" || kind == "folder") {
+      // Refused: the current song, its name and its changed flag stay as they were.
+      QCOMPARE(h.count(Kind::Tell, MainWindow::kNotASongMessage.arg(path)), 1);
+      QCOMPARE(SongEnd(w.session().project()), 4);
+      QCOMPARE(song.fileName, current.toStdString());
+      QVERIFY(song.changed);
+      QCOMPARE(h.count(Kind::Modal), 0);
+    } else if (kind == "missing") {
+      QCOMPARE(h.count(Kind::Tell, QString(kOpenSongFailedMessage) + "\r\n" + path), 1);
+      QVERIFY(song.fileName.empty());
+      QVERIFY(!song.changed);
+    } else {
+      QCOMPARE(h.count(Kind::Tell, kTruncatedFileMessage), 1);
+      QVERIFY(song.fileName.empty());
+      QVERIFY(song.changed);
+    }
+    // Save never writes over the file that was asked for: it asks where to write, starting in
+    // the damaged song's folder.
+    QString saveFolder;
+    h.script(Kind::SaveFile, [&](const Dialogs::Request& r) {
+      saveFolder = r.folder;
+      return Dialogs::Reply{Answer::Cancel, {}, 0};
+    });
+    action(w, "SaveSong1")->trigger();
+    QFile after(path);
+    QCOMPARE(after.exists(), kind != "missing");
+    if (after.open(QIODevice::ReadOnly)) QCOMPARE(after.readAll(), bytes);
+    if (kind == "damaged") QCOMPARE(saveFolder, h.dir.path());
+    if (kind == "missing") QCOMPARE(h.count(Kind::SaveFile), 1);
+  }
+
+  void saveAsAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("existing, no") << false << int(Answer::No);
+    QTest::newRow("existing, yes") << false << int(Answer::Yes);
+    QTest::newRow("read-only, no") << true << int(Answer::No);
+    QTest::newRow("read-only, yes") << true << int(Answer::Yes);
+  }
+  void saveAsAsksBeforeReplacing() {
+    QFETCH(bool, readOnly);
+    QFETCH(int, answer);
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 3);
+    const QString path = h.file("there.vt");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("keep me");
+    }
+    if (readOnly) QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    h.choosePath(Kind::SaveFile, h.file("there"));  // the extension is added before asking
+    h.answer(Kind::Ask, Answer(answer));
+    QCOMPARE(w.saveSongAs(), answer == int(Answer::Yes));
+    const QString question = readOnly ? MainWindow::kReadOnlyQuestion : MainWindow::kReplaceQuestion;
+    QCOMPARE(h.count(Kind::Ask, question.arg(path)), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() == "keep me", answer == int(Answer::No));
+    QCOMPARE(bool(f.permissions() & QFile::WriteOwner), !readOnly || answer == int(Answer::Yes));
+    QCOMPARE(w.session().project().song.fileName.empty(), answer == int(Answer::No));
+
+    // A plain Save to the song's own file asks nothing unless that file became read-only.
+    if (answer == int(Answer::Yes)) {
+      QVERIFY(w.saveSong());
+      QFile::setPermissions(path, QFile::ReadOwner);
+      h.answer(Kind::Ask, Answer::No);
+      QVERIFY(!w.saveSong());
+      QCOMPARE(h.count(Kind::Ask), 2);
+    }
+  }
+
   void closeConfirmation_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("named");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("songWritten");
     QTest::newRow("yes, song with a name") << int(Answer::Yes) << true << true << true;
-    QTest::newRow("yes, save dialog cancelled") << int(Answer::Yes) << false << true << false;
+    QTest::newRow("yes, save dialog cancelled") << int(Answer::Yes) << false << false << false;
     QTest::newRow("no") << int(Answer::No) << true << true << false;
     QTest::newRow("cancel") << int(Answer::Cancel) << true << false << false;
   }
@@ -736,6 +996,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(song.title, std::string(64, 'T'));  // read-only: nothing is copied back
     QCOMPARE(urls.size(), size_t(1));
     QCOMPARE(urls[0].text, QString("https://example.org/"));
+
+    // A link that nothing opens says so.
+    std::vector<Asked> told;
+    Dialogs::setResponder([&](const Dialogs::Request& r) {
+      if (r.kind == Kind::Tell) told.push_back({r.kind, r.text, {}});
+      if (r.kind == Kind::Modal) QTest::mouseClick(child<QLineEdit>(*r.dialog, "eURL"), Qt::LeftButton);
+      return Dialogs::Reply{r.kind == Kind::OpenUrl ? Answer::Cancel : Answer::Ok, {}, QDialog::Accepted};
+    });
+    SongInfo::show(song, nullptr);
+    QCOMPARE(told.size(), size_t(1));
+    QCOMPARE(told[0].text, Dialogs::kLinkFailedMessage.arg("https://example.org/"));
 
     // Notes keep their stored CR LF line breaks, each counted as two of the 255 characters.
     QString typed;

@@ -90,6 +90,52 @@ TEST(OutputChoice, DeviceTypeAndDeviceIndex) {
   EXPECT_EQ(OutputBlockBytes(0), 24576);
 }
 
+// Every type's device list starts with the default output; the stored index and the list
+// position agree both ways, and an index past either end of a list falls back on the default.
+TEST(OutputChoice, DeviceIndexFitsTheList) {
+  struct Case {
+    OutputType type;
+    int stored, entries, fitted, position;
+  } cases[] = {
+      {OutputType::Alsa, 5, 3, -1, 0},    // two devices after the default: index 5 is gone
+      {OutputType::Alsa, 1, 3, 1, 2},     // the last device
+      {OutputType::Alsa, 2, 3, -1, 0},    // one past the end
+      {OutputType::Alsa, -7, 3, -1, 0},   // a hand-edited number below the list
+      {OutputType::Pulse, 0, 3, 0, 0},    // the default output
+      {OutputType::Pulse, 2, 3, 2, 2},    // the last device
+      {OutputType::Pulse, 3, 3, 0, 0},    // one past the end
+      {OutputType::Pulse, -7, 3, 0, 0},
+      {OutputType::Jack, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int fitted = FitOutputDevice(c.type, c.stored, c.entries);
+    EXPECT_EQ(fitted, c.fitted) << int(c.type) << " " << c.stored;
+    EXPECT_EQ(DeviceListPosition(c.type, fitted), c.position) << int(c.type) << " " << c.stored;
+    EXPECT_EQ(OutputDeviceAt(c.type, c.position), fitted) << int(c.type) << " " << c.stored;
+  }
+  EXPECT_EQ(DefaultOutputDevice(OutputType::Alsa), -1);
+  EXPECT_EQ(DefaultOutputDevice(OutputType::Pulse), 0);
+}
+
+// The live choices are stored as their block length in frames, which no buffer setting an older
+// file holds can be; everything else keeps the old meaning (held to 1..4).
+TEST(OutputChoice, BufferSizesAndComboItems) {
+  struct Case {
+    int stored, normalised, blockBytes, item, render;
+  } cases[] = {
+      {256, 256, 1024, 0, 1},  {512, 512, 2048, 1, 1}, {1024, 1024, 4096, 2, 1}, {1, 1, 24576, 3, 1},
+      {2, 2, 28672, 4, 2},     {3, 3, 32768, 5, 3},    {4, 4, 36864, 6, 4},      {0, 1, 24576, 3, 1},
+      {-1, 1, 24576, 3, 1},    {9, 4, 36864, 6, 4},    {300, 4, 36864, 6, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NormaliseBufferSize(c.stored), c.normalised) << c.stored;
+    EXPECT_EQ(OutputBlockBytes(c.stored), c.blockBytes) << c.stored;
+    EXPECT_EQ(BufferComboItem(c.stored), c.item) << c.stored;
+    EXPECT_EQ(BufferSizeOfItem(c.item), c.normalised) << c.stored;
+    EXPECT_EQ(RenderBufferSetting(c.stored), c.render) << c.stored;
+  }
+}
+
 TEST(TempoBox, ChangeRule) {
   using A = TempoBoxAction;
   struct Case {

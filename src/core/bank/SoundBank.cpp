@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/bank/Package.h"
 #include "core/song/SampleRecord.h"
+#include "core/song/SampleTable.h"
 
 namespace vortel {
 
@@ -17,58 +19,21 @@ constexpr char kPackMagic[] = "VTPAK10";
 }
 
 Status ReadSoundBank(Project& p, FileReader& r) {
-  if (r.atEnd()) return Status::success();  // an empty file is an empty bank
-  char magic[7];
-  r.read(magic, 7);
-  if (r.failed() || upperAscii(std::string_view(magic, 7)) != kPackMagic)
-    return Status::error(kBankCorruptMessage);
-
-  int skippedSlots = 0, skippedGenerators = 0;
-  bool truncated = false;
-  std::unique_ptr<Project> overflow;  // receives records that find no free slot
-  while (!r.atEnd()) {
-    // The reader steps over foreign bytes seven at a time until it meets a record; fewer than
-    // seven left over means the file was cut short.
-    if (r.remaining() < 7) {
-      truncated = true;
-      break;
+  PackageContents pack = ReadPackage(r, FreeRoom(p), true, "internal soundbank", kBankCorruptMessage);
+  // Nothing plays at start-up: each entry goes straight into the lowest free slot, a pattern's
+  // block into the first free block of its kind (the room was counted for both).
+  for (PackageEntry& e : pack.entries) {
+    const int slot = FirstFreeSlot(p.slots);
+    if (e.sample.kind == skDroxPattern) {
+      e.sample.generatorSlot = p.firstFreeDroxBlock();
+      (*p.drox)[size_t(e.sample.generatorSlot)] = e.drox;
+    } else if (e.sample.kind == skSwoonPattern) {
+      e.sample.generatorSlot = p.firstFreeSwoonBlock();
+      (*p.swoon)[size_t(e.sample.generatorSlot)] = e.swoon;
     }
-    if (!readSampleMagic(r)) continue;
-    int target = FirstFreeSlot(p.slots);
-    Project* into = &p;
-    if (target < 0) {
-      if (!overflow) overflow = std::make_unique<Project>();
-      into = overflow.get();
-      target = 0;
-    }
-    const RecordResult res = readSampleRecordBody(r, *into, target, true);
-    if (res == RecordResult::Truncated) {
-      truncated = true;
-      break;
-    }
-    if (into != &p) {
-      ++skippedSlots;
-      overflow->slots[0] = {};
-      for (TDroxPattern& b : *overflow->drox) b.InUse = 0;
-      for (TSwoonPattern& b : *overflow->swoon) b.InUse = 0;
-    } else if (res == RecordResult::NoGeneratorBlock) {
-      ++skippedGenerators;
-    }
+    p.slots[slot] = std::move(e.sample);
   }
-
-  std::string text;
-  if (truncated) text = kTruncatedFileMessage;
-  if (skippedSlots) {
-    if (!text.empty()) text += "\r\n";
-    text += "The internal soundbank holds more samples than there are free slots: " +
-            std::to_string(skippedSlots) + " sample(s) were left out.";
-  }
-  if (skippedGenerators) {
-    if (!text.empty()) text += "\r\n";
-    text += "There is no free DRoX or SWooN pattern left: " + std::to_string(skippedGenerators) +
-            " generated pattern(s) of the soundbank were left out.";
-  }
-  return text.empty() ? Status::success() : Status::notice(text);
+  return pack.status;
 }
 
 Status LoadSoundBank(Project& p, const std::string& path) {

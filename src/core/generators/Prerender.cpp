@@ -182,8 +182,13 @@ std::vector<PrerenderTarget> PrerenderTargets(const Project& project) {
 
 PrerenderResult ComputePrerender(const Project& project, const PrerenderProgress& progress,
                                  unsigned threads) {
+  return ComputePrerender(project, PrerenderTargets(project), progress, threads);
+}
+
+PrerenderResult ComputePrerender(const Project& project, const std::vector<PrerenderTarget>& targets,
+                                 const PrerenderProgress& progress, unsigned threads) {
   PrerenderResult result;
-  for (const PrerenderTarget& t : PrerenderTargets(project)) result.renders.push_back({t, {}});
+  for (const PrerenderTarget& t : targets) result.renders.push_back({t, {}});
   const size_t n = result.renders.size();
   if (progress) progress(n == 0 ? 100 : 0);
   if (n == 0) return result;

@@ -60,6 +60,9 @@ std::vector<PrerenderTarget> PrerenderTargets(const Project& project);
 /// rethrown here. Thread: UI or a worker of the session. Allocates: the audio.
 PrerenderResult ComputePrerender(const Project& project, const PrerenderProgress& progress = {},
                                  unsigned threads = 0);
+/// The same for the given targets only, in their order (e.g. the patterns a package brought in).
+PrerenderResult ComputePrerender(const Project& project, const std::vector<PrerenderTarget>& targets,
+                                 const PrerenderProgress& progress = {}, unsigned threads = 0);
 
 /// Phase 2: moves each render into its slot (length = the bar, rate 44100, `rendered` set) and
 /// leaves the slot's previous audio in the result. A render whose slot no longer names its block

@@ -142,13 +142,26 @@ int Session::fillNewSlot(NewSample sample) {
   fresh.loadedWord = 1;
   fresh.sourceData = std::move(sample.sourceData);
   fresh.sourceEditor = sample.sourceEditor.substr(0, kNameChars);
+  fresh.createdHere = sample.createdHere;
   int slot;
   {
     std::lock_guard lock(engineLock_);
-    slot = FirstFreeSlot(project_->slots);
+    Project& p = *project_;
+    slot = FirstFreeSlot(p.slots);
+    // A pattern's block goes into the first free block of its kind (a copy, no allocation).
+    if (slot >= 0 && sample.drox) {
+      fresh.generatorSlot = p.firstFreeDroxBlock();
+      if (fresh.generatorSlot >= 0) (*p.drox)[size_t(fresh.generatorSlot)] = *sample.drox;
+    } else if (slot >= 0 && sample.swoon) {
+      fresh.generatorSlot = p.firstFreeSwoonBlock();
+      if (fresh.generatorSlot >= 0) (*p.swoon)[size_t(fresh.generatorSlot)] = *sample.swoon;
+    }
+    if ((sample.drox || sample.swoon) && fresh.generatorSlot < 0) slot = -1;
     if (slot >= 0) {
-      std::swap(project_->slots[slot], fresh);
-      project_->song.changed = true;
+      if (sample.drox) (*p.drox)[size_t(fresh.generatorSlot)].InUse = 1;
+      if (sample.swoon) (*p.swoon)[size_t(fresh.generatorSlot)].InUse = 1;
+      std::swap(p.slots[slot], fresh);
+      p.song.changed = true;
     }
   }
   // `fresh` now holds the free slot's empty leftovers (or the unplaced sample) and is freed here.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,15 @@ class Session {
     std::vector<int16_t> data;  ///< mono frames
     std::vector<uint8_t> sourceData;  ///< plug-in document
     std::string sourceEditor;
+    uint8_t createdHere = 1;  ///< packages keep the value their record holds
+    /// skDroxPattern / skSwoonPattern: the pattern block, put into the first free block of its
+    /// kind with the slot (no free block: no slot either, -1).
+    std::optional<TDroxPattern> drox;
+    std::optional<TSwoonPattern> swoon;
   };
   /// Puts `sample` into the first free slot while the song may be playing: built off the lock,
-  /// swapped in under it. Sets the changed flag. Returns the slot, or -1 when no slot is free.
+  /// swapped in under it (a DRoX/SWooN block with it). Sets the changed flag. Returns the slot, or
+  /// -1 when no slot (or, for a pattern, no block of its kind) is free.
   int fillNewSlot(NewSample sample);
   /// Deletes a sample while the song may be playing: under the engine lock, silences the song
   /// channels playing it, tells every registered SlotUser (generator previews and editors'

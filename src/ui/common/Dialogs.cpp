@@ -1,9 +1,12 @@
 #include "ui/common/Dialogs.h"
 
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 
 #include "ui/model/Settings.h"
@@ -33,6 +36,20 @@ Dialogs::Answer fromButton(int button) {
   }
 }
 
+// Before the main window shows (start-up), a dialog it owns would stand at the hidden window's
+// corner of the screen: it is centred on the screen instead. Dialogs without an owner place
+// themselves (the splash slides in from above).
+void placeOnScreen(QWidget* dialog) {
+  const QWidget* parent = dialog->parentWidget();
+  if (!parent || parent->window()->isVisible()) return;
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  dialog->adjustSize();
+  const QSize size = dialog->size();
+  dialog->move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 Dialogs::Answer question(Dialogs::Kind kind, QWidget* parent, const QString& text) {
   if (responder()) return responder()({kind, text, {}, {}, {}, nullptr}).answer;
   QMessageBox box(parent);
@@ -55,10 +72,13 @@ Dialogs::Answer question(Dialogs::Kind kind, QWidget* parent, const QString& tex
       box.setStandardButtons(QMessageBox::Retry | QMessageBox::Ignore);
       break;
     default:
+      // Errors and notices carry the warning sign as the questions do.
       box.setWindowTitle(ProductInfo::kCaption);
+      box.setIcon(QMessageBox::Warning);
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
+  placeOnScreen(&box);
   return fromButton(box.exec());
 }
 
@@ -67,6 +87,10 @@ QString fileDialog(Dialogs::Kind kind, QWidget* parent, const QString& title, co
   if (responder()) return responder()({kind, {}, title, filter, folder, nullptr}).path;
   QFileDialog dialog(parent, title, folder, filter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Wide enough for the name, size, type and date columns.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(820, 480);
+  placeOnScreen(&dialog);
   if (kind == Dialogs::Kind::SaveFile) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -96,15 +120,14 @@ QString Dialogs::saveFile(QWidget* parent, const QString& title, const QString& 
 
 int Dialogs::exec(QDialog* dialog) {
   if (responder()) return responder()({Kind::Modal, {}, {}, {}, {}, dialog}).result;
+  placeOnScreen(dialog);
   return dialog->exec();
 }
 
-void Dialogs::openUrl(const QString& url) {
-  if (responder()) {
-    responder()({Kind::OpenUrl, url, {}, {}, {}, nullptr});
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromUserInput(url));
+void Dialogs::openUrl(const QString& url, QWidget* parent) {
+  const bool opened = responder() ? responder()({Kind::OpenUrl, url, {}, {}, {}, nullptr}).answer == Answer::Ok
+                                  : QDesktopServices::openUrl(QUrl::fromUserInput(url));
+  if (!opened) tell(parent, kLinkFailedMessage.arg(url));
 }
 
 void Dialogs::setResponder(Responder r) { responder() = std::move(r); }

@@ -41,6 +41,7 @@ class Dialogs {
   using Responder = std::function<Reply(const Request&)>;
 
   /// Texts use "\r\n" for line breaks as the messages are written; they are shown as lines.
+  /// Dialogs whose window is not shown yet (start-up) stand in the middle of the screen.
   static void tell(QWidget* parent, const QString& text);
   static Answer ask(QWidget* parent, const QString& text);
   static Answer warn(QWidget* parent, const QString& text);
@@ -51,8 +52,10 @@ class Dialogs {
   static QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder);
   /// Shows `dialog` modally and returns its result code.
   static int exec(QDialog* dialog);
-  /// Hands a web or mail address to the desktop's browser or mail program.
-  static void openUrl(const QString& url);
+  /// Hands a web or mail address to the desktop's browser or mail program; says so when none
+  /// takes it (a responder answers Ok for "opened").
+  static void openUrl(const QString& url, QWidget* parent = nullptr);
+  static inline const QString kLinkFailedMessage = "This link could not be opened:\r\n%1";
 
   /// Answers every request with `responder` instead of showing anything (null: show again).
   static void setResponder(Responder responder);

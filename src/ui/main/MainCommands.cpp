@@ -26,10 +26,24 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // ---- Song files.
 
+namespace {
+/// Every song file the program writes begins with this (compared upper-cased, as all magics).
+constexpr char kSongMagic[] = "VORTELTRACK";
+
+/// Whether `path` can be read and begins with the song magic. A file that cannot be opened is
+/// left to the song reader, which reports it; a folder is no song.
+bool unreadableOrSong(const QString& path) {
+  if (QFileInfo(path).isDir()) return false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return true;
+  return f.read(sizeof kSongMagic - 1).toUpper() == kSongMagic;
+}
+}  // namespace
+
 bool MainWindow::confirmDiscard() {
   if (!session_.project().song.changed) return true;
   switch (Dialogs::warn(this, kSaveQuestion)) {
-    case Dialogs::Answer::Yes: saveSong(); return true;
+    case Dialogs::Answer::Yes: return saveSong();  // a cancelled or failed save keeps the song
     case Dialogs::Answer::No: return true;
     default: return false;
   }
@@ -52,29 +66,62 @@ void MainWindow::openSong() {
 }
 
 void MainWindow::openSongFile(const QString& path) {
+  // A file that is not a song is refused before anything is touched: loading it would give a
+  // song named after it, and the next Save would write over it.
+  if (!unreadableOrSong(path)) {
+    Dialogs::tell(this, kNotASongMessage.arg(path));
+    return;
+  }
   if (playing()) stopPlayback();
   const Status st = session_.openSong(QFile::encodeName(path).toStdString(), owner());
   afterSongReset();
-  if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
-  session_.project().song.changed = false;
-  if (st.ok()) SongInfo::show(session_.project().song, this);
+  TSong& song = session_.project().song;
+  song.changed = false;
+  if (!st.ok()) {
+    // The song stays new and empty, without the name of the file that failed.
+    song.fileName.clear();
+    Dialogs::tell(this, qs(st.message) + "\r\n" + path);
+    return;
+  }
+  if (st.hasMessage()) {
+    // A damaged file: what could be read must not be saved over the original by a plain Save.
+    song.fileName.clear();
+    song.changed = true;
+    partialLoadFolder_ = QFileInfo(path).absolutePath();
+    Dialogs::tell(this, qs(st.message));
+  }
+  SongInfo::show(song, this);
 }
 
 bool MainWindow::saveSong() {
   const std::string& name = session_.project().song.fileName;
   if (name.empty()) return saveSongAs();
-  const Status st = session_.saveSong(name, player_->playing());
-  if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
-  return st.ok();
+  return writeSong(QFile::decodeName(name.c_str()), false);
 }
 
 bool MainWindow::saveSongAs() {
-  QString path = Dialogs::saveFile(this, kSaveTitle, kSaveFilter, qs(settings_.songPath));
+  const QString start = partialLoadFolder_.isEmpty() ? qs(settings_.songPath) : partialLoadFolder_;
+  QString path = Dialogs::saveFile(this, kSaveTitle, kSaveFilter, start);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += ".vt";
   settings_.songPath = FolderOf(path.toStdString());
-  session_.project().song.fileName = QFile::encodeName(path).toStdString();
-  return saveSong();
+  return writeSong(path, true);
+}
+
+bool MainWindow::writeSong(const QString& path, bool askIfExists) {
+  const QFileInfo target(path);
+  if (target.exists()) {
+    // The owner's write bit, not access(): the program may run as a user who may write anyway.
+    if (!(target.permissions() & QFile::WriteOwner)) {
+      if (Dialogs::ask(this, kReadOnlyQuestion.arg(path)) != Dialogs::Answer::Yes) return false;
+    } else if (askIfExists && Dialogs::ask(this, kReplaceQuestion.arg(path)) != Dialogs::Answer::Yes) {
+      return false;
+    }
+  }
+  const Status st = session_.saveSong(QFile::encodeName(path).toStdString(), player_->playing());
+  if (st.hasMessage()) Dialogs::tell(this, qs(st.message));
+  if (st.ok()) partialLoadFolder_.clear();
+  return st.ok();
 }
 
 void MainWindow::editSongInfo() { SongInfo::edit(session_.project().song, this); }
@@ -142,6 +189,7 @@ void MainWindow::startPlayback() {
     return;
   }
   heardEvents_.clear();
+  playedOut_.invalidate();
   heardPattern_ = session_.editPattern();
   playBtn_->hide();
   stopBtn_->show();
@@ -163,10 +211,13 @@ void MainWindow::stopPlayback() {
 
 long long MainWindow::heardFrame() const {
   if (!output_ || !output_->isOpen()) return std::numeric_limits<long long>::max();
+  // Song frames heard so far: what was handed to the device, less the silence it was primed
+  // with and what the device still holds (its measured delay or the buffers it was granted,
+  // and the piece it is taking now).
   const long long block = output_->blockBytes() / 4;
   const long long primed = block * player_->primedBlocks();
-  const long long device = std::max(0L, output_->latencyFrames() - long(block));
-  return (long long)(output_->framesPlayed() - playStartFrames_) - primed - device;
+  const long long held = std::max(0L, output_->latencyFrames() - long(block)) + output_->deviceFrames();
+  return (long long)(output_->framesPlayed() - playStartFrames_) - primed - held;
 }
 
 void MainWindow::serviceAudio() {
@@ -190,10 +241,16 @@ void MainWindow::serviceAudio() {
   }
   if (moved) {
     grid_->update();
+    // The strip follows the playing measure, unless the user holds the grip.
+    if (sequencerMode_ && gripPressX_ < 0) keepColumnVisible(heardPattern_);
     if (settings_.updatePlayback) refreshStrip();
   }
-  // The song has played out: stop as the play/stop button does once the device has it all.
-  if (player_->songEnded() && (!output_ || output_->drained())) stopPlayback();
+  // The song has played out: once the device has it all and has had the time to play its own
+  // buffers, stop as the play/stop button does (a stop drops what the device still holds).
+  if (player_->songEnded() && (!output_ || output_->drained())) {
+    if (!playedOut_.isValid()) playedOut_.start();
+    if (!output_ || playedOut_.elapsed() >= output_->latencyFrames() * 1000 / 44100) stopPlayback();
+  }
 }
 
 void MainWindow::rewind() {
@@ -201,6 +258,7 @@ void MainWindow::rewind() {
   grid_->setFocusColumn(0);
   selStart_ = 0;
   selCount_ = 1;
+  keepColumnVisible(0);
   refreshStrip();
 }
 

@@ -36,6 +36,7 @@ void MainWindow::readSelection() {
 
 void MainWindow::afterSongReset() {
   patterns_.clearClipboard();
+  partialLoadFolder_.clear();
   heardPattern_ = 0;
   grid_->setColumnCount(AllocatedPatterns(session_.project()));
   grid_->setFocusColumn(0);
@@ -93,6 +94,12 @@ void MainWindow::keepColumnVisible(int column) {
   int left = grid_->x();
   if (cellLeft + left < 0) left = -cellLeft;
   if (cellLeft + SongGrid::kCellSize + left > kStripWidth) left = kStripWidth - cellLeft - SongGrid::kCellSize;
+  moveGrid(left);
+}
+
+void MainWindow::scrollGridBy(int columns) { moveGrid(grid_->x() - columns * SongGrid::kColumnPitch); }
+
+void MainWindow::moveGrid(int left) {
   const int widest = std::max(0, grid_->columnCount() * SongGrid::kColumnPitch - kStripWidth);
   grid_->move(std::clamp(left, -widest, 0), 0);
   placeGripFromGrid();

@@ -96,13 +96,8 @@ void MainWindow::writeSettings() {
 }
 
 bool MainWindow::closeConfirmation() {
-  if (session_.project().song.changed) {
-    switch (Dialogs::warn(this, kSaveQuestion)) {
-      case Dialogs::Answer::Yes: saveSong(); break;  // closing goes on even when no file was chosen
-      case Dialogs::Answer::No: break;
-      default: return false;
-    }
-  }
+  // Cancel, or a save that was cancelled or failed, keeps the program running.
+  if (!confirmDiscard()) return false;
   writeSettings();
   return true;
 }

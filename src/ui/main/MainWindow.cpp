@@ -1,7 +1,9 @@
 // The main window: construction of its areas and menu, hints, keys and closing.
 #include "ui/main/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -9,9 +11,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
+#include <utility>
 
 #include "ui/bank/LoopManager.h"
+#include "ui/bank/PackageCommands.h"
 #include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
@@ -19,6 +24,9 @@
 #include "ui/main/SongGrid.h"
 #include "ui/main/TribeForm.h"
 #include "ui/model/ProgramFolder.h"
+#include "ui/plugins/PluginHost.h"
+#include "ui/plugins/RenderCommands.h"
+#include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
 #include "ui/strip/MaxSongLength.h"
@@ -65,8 +73,18 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  DeviceWin* devices = installDeviceWin(*this);
+  installPackageCommands(*this);
+  installRenderCommands(*this);
+  installPlugins(*this);
+  // A plug-in or temp folder chosen in the settings: the plug-in table is read again.
+  connect(devices, &DeviceWin::rescanPlugins, this, [this](const QString& pluginFolder, const QString&) {
+    PluginHost::of(*this).scan(QFile::encodeName(pluginFolder).toStdString());
+  });
   installValueEditor(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  installKeys();
 
   serviceTimer_->setInterval(25);
   connect(serviceTimer_, &QTimer::timeout, this, &MainWindow::serviceAudio);
@@ -99,7 +117,8 @@ void MainWindow::buildLowerArea(QWidget* cover) {
                        [this] { return playingHighlight(); });
   connect(grid_, &SongGrid::selectionRead, this, &MainWindow::readSelection);
   connect(grid_, &SongGrid::mouseDown, this, &MainWindow::refreshPositionNumbers);
-  connect(grid_, &SongGrid::focusMovedByKey, this, [this] { keepColumnVisible(grid_->focusColumn()); });
+  connect(grid_, &SongGrid::focusMoved, this, [this] { keepColumnVisible(grid_->focusColumn()); });
+  connect(grid_, &SongGrid::wheelScrolled, this, &MainWindow::scrollGridBy);
 
   seqGrip_ = new QLabel(cover);
   seqGrip_->setObjectName("seqGrip");
@@ -144,6 +163,7 @@ void MainWindow::buildLowerArea(QWidget* cover) {
   tempoBox_->setObjectName("tempoBox");
   tempoBox_->setGeometry(108, 28, 40, 17);
   tempoBox_->setMaxLength(4);
+  tempoBox_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), tempoBox_));
   tempoBox_->setAlignment(Qt::AlignCenter);
   tempoBox_->setStyleSheet(
       "QLineEdit { background: rgb(75,97,74); color: rgb(201,248,199); border: none;"
@@ -206,8 +226,8 @@ void MainWindow::buildMenu() {
   file->addSeparator();
   connect(addItem(file, "SongInfo1", "Song info..."), &QAction::triggered, this, &MainWindow::editSongInfo);
   file->addSeparator();
-  later(addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R")));
-  later(addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E")));
+  addItem(file, "RenderPattern1", "Render pattern", QKeySequence("Ctrl+R"));
+  addItem(file, "RenderSong1", "Render/export song", QKeySequence("Ctrl+E"));
   file->addSeparator();
   connect(addItem(file, "Quit1", "&Quit"), &QAction::triggered, this, &MainWindow::quit);
 
@@ -304,35 +324,60 @@ void MainWindow::setGlobalDelay(bool on) {
   delaySong_->setChecked(on);
 }
 
-// ---- Keys: Space presses the visible play or stop button and releases it on key-up. Any key
-// ---- held down blocks further key-downs, so holding Space toggles once.
+// ---- Keys: Space presses the visible play or stop button and releases it on key-up, wherever
+// ---- the focus is in this window (the tempo box included). While Space is held, further
+// ---- presses are ignored, so holding it toggles once.
 
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat() || keyHeld_) return;
-  keyHeld_ = true;
-  if (event->key() == Qt::Key_Space) {
-    spaceButton_ = stopBtn_->isVisible() ? stopBtn_ : playBtn_;
-    spaceButton_->press();
+namespace {
+/// Hands every key event of one window to `handle` before the focused widget sees it; `handle`
+/// returns true for the events it takes.
+class WindowKeys : public QObject {
+ public:
+  WindowKeys(QWidget* window, std::function<bool(QKeyEvent*)> handle)
+      : QObject(window), window_(window), handle_(std::move(handle)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    return w && w->window() == window_ && handle_(static_cast<QKeyEvent*>(event));
   }
+
+ private:
+  QWidget* window_;
+  std::function<bool(QKeyEvent*)> handle_;
+};
+}  // namespace
+
+void MainWindow::installKeys() {
+  qApp->installEventFilter(new WindowKeys(this, [this](QKeyEvent* e) { return spaceKey(e); }));
+  // A key-up that went to another window (a dialog, a menu) never arrives here: a focus change
+  // forgets the held key and the press it made.
+  connect(qApp, &QApplication::focusChanged, this, &MainWindow::forgetHeldKey);
 }
 
-void MainWindow::keyReleaseEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;
-  keyHeld_ = false;
-  if (event->key() == Qt::Key_Space && spaceButton_) {
-    ImageButton* b = spaceButton_;
-    spaceButton_ = nullptr;
-    b->release();
+bool MainWindow::spaceKey(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space) return false;
+  if (event->isAutoRepeat()) return true;
+  if (event->type() == QEvent::KeyPress) {
+    if (keyHeld_) return true;
+    keyHeld_ = true;
+    spaceButton_ = stopBtn_->isVisible() ? stopBtn_ : playBtn_;
+    spaceButton_->press();
+  } else {
+    keyHeld_ = false;
+    if (ImageButton* b = std::exchange(spaceButton_, nullptr)) b->release();
   }
+  return true;
+}
+
+void MainWindow::forgetHeldKey() {
+  keyHeld_ = false;
+  if (ImageButton* b = std::exchange(spaceButton_, nullptr)) b->cancelPress();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-  // A key released while another window had the focus never arrives here.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-    keyHeld_ = false;
-    if (spaceButton_) spaceButton_->cancelPress();
-    spaceButton_ = nullptr;
-  }
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) forgetHeldKey();
   QMainWindow::changeEvent(event);
 }
 

@@ -7,6 +7,7 @@
 //
 // Thread: UI. Song and sequencer state is written under the session's engine lock, never held
 // across a dialog, a file operation or an allocation.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <deque>
@@ -23,6 +24,7 @@
 #include "ui/presets/PresetFiles.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -89,6 +91,10 @@ class MainWindow : public QMainWindow {
   void toggleSequencerMode();
   void tempoStep(int delta);
 
+  /// Makes the output of the settings' type and opens it with the settings' device and buffer;
+  /// a device that cannot be had gets the Retry/Ignore question. Only while nothing plays.
+  void openOutput();
+
   /// Shows the banner picture: the built-in one, or the file named in the settings when it exists.
   void showBanner();
 
@@ -120,14 +126,16 @@ class MainWindow : public QMainWindow {
       "Your temp-folder seems to be renamed/deleted. Do you want to select a new folder now ?";
   static constexpr const char* kTempFolderLater =
       "You may specify a new temp-folder any time using \"system settings\" in the \"tools\" menu.";
+  /// Texts of our own; %1 is the file.
+  static inline const QString kNotASongMessage = "This file is not a Vortel song:\r\n%1\r\nNothing was loaded.";
+  static inline const QString kReplaceQuestion = "%1 already exists.\r\nDo you want to replace it ?";
+  static inline const QString kReadOnlyQuestion = "%1 is read-only.\r\nDo you want to replace it anyway ?";
 
  Q_SIGNALS:
   /// During playback in sequencer mode: the device has reached the start of `pattern`.
   void heardPatternChanged(int pattern);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,11 +146,14 @@ class MainWindow : public QMainWindow {
   void buildMenu();
   QAction* addItem(QMenu* menu, const char* name, const char* text, const QKeySequence& key = {});
   void setHintsEnabled(bool on);
+  // Keys (MainWindow.cpp).
+  void installKeys();
+  bool spaceKey(QKeyEvent* event);
+  void forgetHeldKey();
 
   // Start-up and settings (MainStartup.cpp).
   void readSettings();
   void writeSettings();
-  void openOutput();
   void retryOutput(AudioDevice::OpenResult result, std::string& message);
   void applicationStateChanged(Qt::ApplicationState state);
   void loadPresets();
@@ -162,6 +173,10 @@ class MainWindow : public QMainWindow {
   void placeGripFromGrid();
   void scrollFromGrip(int gripX);
   void keepColumnVisible(int column);
+  void scrollGridBy(int columns);
+  /// Puts the grid's left edge at `left` (held so that the strip stays covered) and the grip
+  /// to match.
+  void moveGrid(int left);
 
   // Transport (MainCommands.cpp).
   void startPlayback();
@@ -170,7 +185,12 @@ class MainWindow : public QMainWindow {
   long long heardFrame() const;
   void tempoBoxChanged(const QString& text);
   void setTempo(int tempo, bool songTempoToo);
+  /// Asks about unsaved changes: false when the user cancels, or a save asked for was cancelled
+  /// or failed.
   bool confirmDiscard();
+  /// Writes the song to `path`, asking first before a read-only file (or, `askIfExists`, any
+  /// existing file) is replaced. False when nothing was written.
+  bool writeSong(const QString& path, bool askIfExists);
   void tellDropped(const PatternEditResult& r);
 
   void checkAnimationSpeed();
@@ -189,9 +209,11 @@ class MainWindow : public QMainWindow {
   bool activationPending_ = true;
   bool tempFolderMissing_ = false;
   bool sequencerMode_ = false;
-  bool keyHeld_ = false;
+  bool keyHeld_ = false;  ///< Space is down: its further presses are ignored
   bool closing_ = false;
   int selStart_ = 0, selCount_ = 1;
+  /// After a damaged song was partly loaded: where Save as starts (the song has no name then).
+  QString partialLoadFolder_;
   ImageButton* spaceButton_ = nullptr;  ///< the button Space pressed, released on key-up
 
   // Playback read-outs: events wait until the device has played up to their frame.
@@ -199,6 +221,7 @@ class MainWindow : public QMainWindow {
   std::deque<SequencerEvent> heardEvents_;
   uint64_t playStartFrames_ = 0;
   int heardPattern_ = 0;
+  QElapsedTimer playedOut_;  ///< since the device took the song's last frame
   /// The device failed while playing (e.g. the sound server went away): the next Play opens it
   /// again.
   bool reopenOutput_ = false;

@@ -1,20 +1,29 @@
 #include "ui/main/SongGrid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "ui/common/Pictures.h"
 
 namespace vortel::ui {
 
-SongGrid::SongGrid(QWidget* strip) : QWidget(strip) {
+namespace {
+constexpr int kDragScrollMs = 50;  // one column per tick while a drag is past an end
+}
+
+SongGrid::SongGrid(QWidget* strip) : QWidget(strip), dragScroll_(new QTimer(this)) {
   setObjectName("Grid");
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setColumnCount(1);
+  dragScroll_->setInterval(kDragScrollMs);
+  connect(dragScroll_, &QTimer::timeout, this, [this] { dragTo(focus_ + dragDirection_); });
 }
 
 void SongGrid::setColumnCount(int columns) {
@@ -84,14 +93,39 @@ void SongGrid::mousePressEvent(QMouseEvent* event) {
 
 void SongGrid::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton)) return;
-  const int column = columnAt(int(event->position().x()));
+  // Past an end of the visible strip the timer moves on; inside it the column under the mouse.
+  const int x = int(event->position().x());
+  const int inStrip = x + this->x();
+  dragDirection_ = inStrip < 0 ? -1 : parentWidget() && inStrip >= parentWidget()->width() ? 1 : 0;
+  if (dragDirection_ == 0) {
+    dragScroll_->stop();
+    dragTo(columnAt(x));
+  } else if (!dragScroll_->isActive()) {
+    dragTo(focus_ + dragDirection_);
+    dragScroll_->start();
+  }
+}
+
+void SongGrid::dragTo(int column) {
+  column = std::clamp(column, 0, columns_ - 1);
   if (column == focus_) return;
   focus_ = column;
   update();
+  Q_EMIT focusMoved();
   Q_EMIT selectionRead();
 }
 
-void SongGrid::mouseReleaseEvent(QMouseEvent*) { Q_EMIT selectionRead(); }
+void SongGrid::mouseReleaseEvent(QMouseEvent*) {
+  dragScroll_->stop();
+  Q_EMIT selectionRead();
+}
+
+void SongGrid::wheelEvent(QWheelEvent* event) {
+  const QPoint turn = event->angleDelta();
+  const int notches = (turn.y() != 0 ? -turn.y() : -turn.x()) / 120;
+  if (notches != 0) Q_EMIT wheelScrolled(notches * QApplication::wheelScrollLines());
+  event->accept();
+}
 
 void SongGrid::mouseDoubleClickEvent(QMouseEvent*) { Q_EMIT selectionRead(); }
 
@@ -110,7 +144,7 @@ void SongGrid::keyPressEvent(QKeyEvent* event) {
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = column;
   focus_ = column;
   update();
-  Q_EMIT focusMovedByKey();
+  Q_EMIT focusMoved();
   Q_EMIT selectionRead();
 }
 

@@ -3,11 +3,15 @@
 // the allocated patterns (26 pixels each). It sits in a 519-pixel strip and is scrolled by moving
 // it left (the grip does that). Range selection with the mouse (drag, Shift+click) and the keys
 // (Left, Right, Home, End, with Shift extending); every such change is announced for the main
-// window to read.
+// window to read. A drag past either end of the strip moves the focus on column by column while
+// the main window scrolls it into view, so nothing out of sight is selected; the mouse wheel
+// asks to scroll.
 //
 // Thread: UI.
 #include <QWidget>
 #include <functional>
+
+class QTimer;
 
 namespace vortel::ui {
 
@@ -46,8 +50,10 @@ class SongGrid : public QWidget {
   void selectionRead();
   /// A mouse button went down on the grid (after the cell was selected).
   void mouseDown();
-  /// The focus moved by a key: the main window keeps the column in view.
-  void focusMovedByKey();
+  /// The focus moved by a key or a drag: the main window keeps the column in view.
+  void focusMoved();
+  /// The wheel turned over the grid: scroll by `columns` (negative: towards the start).
+  void wheelScrolled(int columns);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -55,15 +61,21 @@ class SongGrid : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
  private:
+  /// Moves the focus to `column` during a drag, announced and kept in view.
+  void dragTo(int column);
+
   int columns_ = 1;
   int anchor_ = 0;
   int focus_ = 0;
   std::function<bool(int)> hasBlock_;
   std::function<int()> playing_;
+  QTimer* dragScroll_;
+  int dragDirection_ = 0;  ///< -1 or 1 while a drag is past an end of the strip
 };
 
 }  // namespace vortel::ui

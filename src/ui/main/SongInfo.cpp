@@ -86,6 +86,10 @@ SongInfo::SongInfo(const TSong& song, bool readOnly, QWidget* parent)
   if (readOnly_) {
     for (QLineEdit* e : {eSongTitle_, eAuthor_, eTribe_, eURL_}) e->setReadOnly(true);
     eInfo_->setReadOnly(true);
+    // Shown on the dialog's own colour, so that nothing looks as if it could be typed into; the
+    // web page looks like a link.
+    setStyleSheet("QLineEdit, QPlainTextEdit { background: palette(window); }"
+                  " QLineEdit#eURL { color: palette(link); text-decoration: underline; }");
     eURL_->setCursor(Qt::PointingHandCursor);
     eURL_->installEventFilter(this);
   }
@@ -111,7 +115,7 @@ QString webAddressToOpen(const QString& text) {
 bool SongInfo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == eURL_ && readOnly_ && event->type() == QEvent::MouseButtonRelease) {
     // A song file is not trusted with anything but a web page.
-    if (const QString address = webAddressToOpen(eURL_->text()); !address.isEmpty()) Dialogs::openUrl(address);
+    if (const QString address = webAddressToOpen(eURL_->text()); !address.isEmpty()) Dialogs::openUrl(address, this);
     return true;
   }
   return QDialog::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "ui/model/Settings.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/render/OfflineRender.h"
 
@@ -40,7 +41,45 @@ int DeviceListPosition(OutputType type, int outputDevice) {
   return std::max(0, outputDevice);
 }
 
-int OutputBlockBytes(int bufferSize) { return BlockBytes(std::clamp(bufferSize, 1, 4)); }
+int OutputDeviceAt(OutputType type, int position) { return type == OutputType::Alsa ? position - 1 : position; }
+
+int DefaultOutputDevice(OutputType type) { return OutputDeviceAt(type, 0); }
+
+int FitOutputDevice(OutputType type, int outputDevice, int entries) {
+  const int position = type == OutputType::Alsa ? outputDevice + 1 : outputDevice;
+  return position >= 0 && position < entries ? outputDevice : DefaultOutputDevice(type);
+}
+
+namespace {
+constexpr int kLiveChoices = int(std::size(kLiveBufferFrames));
+bool isLive(int bufferSize) {
+  return std::find(std::begin(kLiveBufferFrames), std::end(kLiveBufferFrames), bufferSize) !=
+         std::end(kLiveBufferFrames);
+}
+}  // namespace
+
+int NormaliseBufferSize(int bufferSize) { return isLive(bufferSize) ? bufferSize : std::clamp(bufferSize, 1, 4); }
+
+int OutputBlockBytes(int bufferSize) {
+  const int v = NormaliseBufferSize(bufferSize);
+  return isLive(v) ? v * 4 : BlockBytes(v);
+}
+
+int RenderBufferSetting(int bufferSize) {
+  const int v = NormaliseBufferSize(bufferSize);
+  return isLive(v) ? 1 : v;
+}
+
+int BufferComboItem(int bufferSize) {
+  const int v = NormaliseBufferSize(bufferSize);
+  if (!isLive(v)) return kLiveChoices + v - 1;
+  return int(std::find(std::begin(kLiveBufferFrames), std::end(kLiveBufferFrames), v) - std::begin(kLiveBufferFrames));
+}
+
+int BufferSizeOfItem(int item) {
+  if (item < kLiveChoices) return kLiveBufferFrames[std::max(item, 0)];
+  return std::clamp(item - kLiveChoices + 1, 1, 4);
+}
 
 std::string FolderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');

@@ -58,11 +58,33 @@ OutputType OutputTypeOf(int deviceType);
 int DeviceTypeOf(OutputType type);
 /// After reading: the double-buffer outputs have no "default mapper" index -1; it becomes 0.
 void NormaliseOutputDevice(Settings& s);
-/// The output's list position for the stored device index: ALSA lists the default output first
-/// (index -1 is position 0); the double-buffer outputs count from their first device.
+/// The output's list position for the stored device index. Every type's list starts with the
+/// default output: ALSA stores list position - 1 (index -1 is the default output), the other
+/// types store the list position itself (index 0 is the default output).
 int DeviceListPosition(OutputType type, int outputDevice);
-/// Output block size in bytes for the stored buffer setting (held to 1..4).
+/// The device index of list position `position` (the inverse of DeviceListPosition).
+int OutputDeviceAt(OutputType type, int position);
+/// The index a type starts with and falls back on: the default output (-1 for ALSA, else 0).
+int DefaultOutputDevice(OutputType type);
+/// `outputDevice` when it names one of the `entries` list positions, else the default output
+/// (an index past either end of the list falls back).
+int FitOutputDevice(OutputType type, int outputDevice, int entries);
+
+/// `BufferSize` holds 1..4 for the buffer settings (blocks of 20480 + 4096 x setting bytes) or, for
+/// the live choices below them, the block length in frames: 256, 512 or 1024. These never meet a
+/// value an older settings file holds for the four settings; any other value is held to 1..4.
+inline constexpr int kLiveBufferFrames[] = {256, 512, 1024};
+/// The stored value made valid: a live choice or 1..4.
+int NormaliseBufferSize(int bufferSize);
+/// Output block size in bytes for the stored value.
 int OutputBlockBytes(int bufferSize);
+/// The buffer setting 1..4 "Render/export song" uses for the stored value: a live choice renders
+/// in the blocks of "Rapid & responsive" (the live blocks are for the sound device only).
+int RenderBufferSetting(int bufferSize);
+/// `BufferCombo` lists the three live choices first, then the four settings: item of a stored
+/// value, and back.
+int BufferComboItem(int bufferSize);
+int BufferSizeOfItem(int item);
 
 /// The folder of a chosen file (what the file dialogs store back into their path setting),
 /// ending in '/'.

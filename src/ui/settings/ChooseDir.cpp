@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 
 #include "ui/common/Dialogs.h"
@@ -28,6 +29,13 @@ ChooseDir::ChooseDir(QWidget* parent)
   dirList_->setGeometry(16, 16, 201, 121);
   dirList_->setHeaderHidden(true);
   for (int c = 1; c < model_->columnCount(); ++c) dirList_->hideColumn(c);
+  // The tree fills in while the dialog shows: the chosen folder is scrolled into view again
+  // once the dialog is up and as the folders above it arrive.
+  auto scrollToCurrent = [this] { dirList_->scrollTo(dirList_->currentIndex()); };
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this, scrollToCurrent](const QString& loaded) {
+    if (folder_.startsWith(loaded)) scrollToCurrent();
+  });
+  QTimer::singleShot(0, this, scrollToCurrent);
   connect(dirList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) folder_ = model_->filePath(current);
