@@ -53,11 +53,17 @@ Status Player::play() {
     seq.startPlayback(session_.editPattern());
   }
   songEnded_.store(false, std::memory_order_release);
+  playing_.store(true, std::memory_order_release);
+  const Status st = primeAndStart();
+  if (!st.ok()) playing_.store(false, std::memory_order_release);
+  return st;
+}
+
+Status Player::primeAndStart() {
   std::fill(block_.begin(), block_.end(), int16_t(0));
   const int bytes = output_->blockBytes();
   // Prime the output: the block queue is given the silent block twice; the double buffer takes
   // the first block request at once (the silent block goes out, the first block is rendered).
-  playing_.store(true, std::memory_order_release);
   if (output_->type() == OutputType::Alsa) {
     output_->write(block_.data(), bytes);
     output_->write(block_.data(), bytes);
@@ -66,11 +72,24 @@ Status Player::play() {
   }
   std::string error;
   if (!output_->start(error)) {
-    playing_.store(false, std::memory_order_release);
     output_->stop();
     return Status::error(error);
   }
   return Status::success();
+}
+
+Status Player::startPreview(PreviewSource* preview) {
+  stopPreview();
+  if (!output_ || !output_->isOpen()) return Status::error(kNoDeviceMessage);
+  setPreview(preview);
+  const Status st = primeAndStart();
+  if (!st.ok()) setPreview(nullptr);
+  return st;
+}
+
+void Player::stopPreview() {
+  if (output_) output_->stop();
+  setPreview(nullptr);
 }
 
 void Player::stop() {

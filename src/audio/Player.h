@@ -58,6 +58,11 @@ class Player final : private SequencerObserver {
 
   /// Serves this preview instead of the song while set (null: none). Thread: UI.
   void setPreview(PreviewSource* preview) { preview_.store(preview, std::memory_order_release); }
+  /// An editor's Play: serves `preview` from now on, with the block buffer silenced and the
+  /// output primed and started as for play(). The song must be stopped. Thread: UI.
+  Status startPreview(PreviewSource* preview);
+  /// An editor's Stop: the output stops and no preview is served. Thread: UI.
+  void stopPreview();
 
   /// UI timer work: allocates patterns the sequencer is about to reach (off the lock, swapped in
   /// under it), then hands over the events that arrived. Returns false when no event is left.
@@ -90,6 +95,8 @@ class Player final : private SequencerObserver {
   void onSequencerEvent(const SequencerEvent& event) noexcept override;
   void allocateAhead();
   int blockFrames() const;
+  /// Silences the block buffer, primes the output and starts it.
+  Status primeAndStart();
 
   Session& session_;
   AudioOutput* output_ = nullptr;

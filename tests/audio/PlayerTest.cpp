@@ -8,6 +8,7 @@
 #include "audio/GeneratorPreview.h"
 #include "audio/Player.h"
 #include "core/render/OfflineRender.h"
+#include "core/session/PatternCommands.h"
 #include "FakeDevice.h"
 
 namespace vortel {
@@ -323,6 +324,41 @@ TEST(Player, PlaysWhileSamplesAreImportedAndDeleted) {
   for (int n = 0; n < 2; ++n)
     for (const TChannel& c : s.project().song.patterns[size_t(n)]->channels)
       EXPECT_TRUE(c.sampleIndex == -1 || c.sampleIndex == 1);
+}
+
+TEST(Player, PlaysWhileEditsAreUndoneAndRedone) {
+  Rig rig(OutputType::Pulse, 256);
+  std::string message;
+  ASSERT_EQ(rig.player.openOutput(0, BlockBytes(1), message), AudioDevice::OpenResult::Opened);
+  Session& s = rig.session;
+  s.history().reset(s.project(), s.engineLock());
+  ASSERT_TRUE(rig.player.play().ok());
+  // Steps that add a sample, play it, change the pattern table and delete the sample again.
+  for (int round = 0; round < 4; ++round) {
+    Session::NewSample fresh;
+    fresh.name = "take " + std::to_string(round);
+    fresh.kind = skStream;
+    fresh.data = tone(3000 + round * 97, 300);
+    const int slot = s.fillNewSlot(std::move(fresh));
+    ASSERT_GE(slot, 0);
+    s.checkpoint();
+    {
+      std::lock_guard lock(s.engineLock());
+      for (int n = 0; n < 2; ++n) s.project().song.patterns[size_t(n)]->channels[round].sampleIndex = slot;
+    }
+    s.checkpoint();
+    PatternCommands(s.project(), s.engineLock()).insert(1, 2);
+    s.checkpoint();
+  }
+  s.deleteSample(1);
+  s.checkpoint();
+  for (int round = 0; round < 12; ++round) {
+    while (s.undo()) rig.device->waitPulls(rig.device->pulls() + 1);
+    while (s.redo()) rig.device->waitPulls(rig.device->pulls() + 1);
+  }
+  rig.device->waitPulls(rig.device->pulls() + 4);
+  rig.player.stop();
+  EXPECT_FALSE(s.project().slots[1].inUse);
 }
 
 }  // namespace vortel

@@ -3,7 +3,8 @@
 # Starts `vortel SONG`, dismisses the splash and the song's information, switches to sequencer
 # mode, presses Space, records a few seconds from the server's monitor and checks them against
 # vortel-render --stereo; then makes a change, quits through the File menu and answers the save
-# question with Yes: the program must end, save the song and write its settings.
+# question with Yes: the program must end, save the song and write its settings. Started again,
+# a change is autosaved and the program killed: the copy it leaves opens.
 # Usage: desktop_play.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -53,5 +54,19 @@ if cmp -s "$song" "$RUN_DIR/original.vt"; then
   echo "the song was not saved" >&2
   exit 1
 fi
+[ ! -e "$VORTEL_HOME/recovery.vt" ] || { echo "a clean quit left the recovery copy" >&2; exit 1; }
 grep '^start-up' "$RUN_DIR/vortel.log" || true
-echo "desktop program: played, quit and saved as asked"
+
+# Autosave and a crash: a change, the copy the autosave writes (every 0.3 s here), kill -9. The
+# copy left in the program folder is a whole song.
+export VORTEL_AUTOSAVE_MS=300
+start_vortel "$song"
+xdotool windowfocus --sync "$main" key Insert
+for _ in $(seq 100); do [ -s "$VORTEL_HOME/recovery.vt" ] && break; sleep 0.05; done
+sleep 0.4
+kill -KILL "$VORTEL_PID"
+wait "$VORTEL_PID" 2>/dev/null || true
+VORTEL_PID=
+"$build/src/cli/vortel-render" --quiet "$VORTEL_HOME/recovery.vt" "$RUN_DIR/recovered.wav" ||
+  { echo "the recovery copy left by a crash does not open" >&2; exit 1; }
+echo "desktop program: played, quit and saved as asked; the autosaved copy survived a kill -9"

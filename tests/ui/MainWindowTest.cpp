@@ -27,10 +27,12 @@
 #include "core/session/PatternCommands.h"
 #include "core/song/SampleRecord.h"
 #include "core/song/SongFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/IntroForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/Program.h"
@@ -1095,6 +1097,109 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(child<QLabel>(intro, "screenimg"), Qt::LeftButton);
     QCOMPARE(intro.result(), int(QDialog::Accepted));
     QVERIFY(!intro.isVisible());
+  }
+
+  // ---- Undo and redo, autosave and recovery.
+
+  void undoAndRedoFollowEachUserAction() {
+    Harness h;
+    MainWindow& w = h.start();
+    makeSong(w, 5);
+    w.session().history().reset(w.session().project(), w.session().engineLock());
+    auto userAction = [&] {
+      QTest::keyRelease(&w, Qt::Key_Delete);
+      QTest::qWait(5);
+    };
+    w.grid().setFocusColumn(2);
+    h.answer(Kind::Ask, Answer::Yes);
+    w.deletePatterns();
+    userAction();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    w.clearPattern();
+    userAction();
+    QVERIFY(w.session().project().song.changed);
+
+    action(w, "Undo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    QVERIFY(!w.session().project().song.changed);
+    QVERIFY(!action(w, "Undo1")->isEnabled());
+    action(w, "Redo1")->trigger();
+    QCOMPARE(chain(w, 5), (std::vector<int>{0, 1, 3, 4, 5, -1}));
+    QVERIFY(w.session().project().song.changed);
+    QCOMPARE(action(w, "Undo1")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(action(w, "Redo1")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  }
+
+  void aVolumeDragIsOneStep() {
+    Harness h;
+    MainWindow& w = h.start();
+    QWidget* v2 = child<QWidget>(w, "v2");
+    const int before = w.session().project().song.patterns[0]->channels[1].volume;
+    const QPointF at(v2->width() / 2.0, v2->height() / 2.0);
+    auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, pos, v2->mapToGlobal(pos), button, held, {});
+      QApplication::sendEvent(v2, &e);
+      QTest::qWait(2);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (int dy : {-5, -12, -20}) send(QEvent::MouseMove, at + QPointF(0, dy), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(5);
+    QVERIFY(w.session().project().song.patterns[0]->channels[1].volume != before);
+    QCOMPARE(w.session().history().steps(), size_t(1));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(w.session().project().song.patterns[0]->channels[1].volume, before);
+    QCOMPARE(v2->y(), 127 - before);  // the strip shows the restored volume
+  }
+
+  void autosaveWritesACopyThatAStartAfterACrashRestores() {
+    Harness h;
+    const QString song = h.file("mine.vt");
+    {
+      MainWindow& w = h.start();
+      auto* autosave = w.findChild<Autosave*>();
+      QVERIFY(autosave);
+      w.session().project().song.fileName = song.toStdString();
+      w.session().project().song.title = "Work in progress";
+      w.session().project().song.changed = true;
+      autosave->tick();
+      QVERIFY(QFile::exists(QString::fromStdString(autosave->copyPath())));
+      const int told = h.count(Kind::Tell);
+      {
+        // A full disk during the next autosave: one message, the last copy kept.
+        test::FileSizeLimit full(64);
+        w.session().project().song.title = "Later";
+        autosave->tick();
+        autosave->tick();
+      }
+      QCOMPARE(h.count(Kind::Tell), told + 1);
+      QVERIFY(w.session().project().song.changed);
+      h.window.release();  // the program dies without closing: the copy stays
+    }
+    h.answer(Kind::Ask, Answer::Yes);
+    MainWindow& w = h.start();
+    QCOMPARE(h.count(Kind::Ask, Autosave::kRestoreQuestion), 1);
+    const TSong& restored = w.session().project().song;
+    QCOMPARE(QString::fromStdString(restored.title).trimmed(), QString("Work in progress"));
+    QCOMPARE(QString::fromStdString(restored.fileName), song);
+    QVERIFY(restored.changed);
+    h.answer(Kind::Warn, Answer::No);
+    QVERIFY(w.closeConfirmation());
+    QVERIFY(!QFile::exists(QString::fromStdString(h.home() + "recovery.vt")));
+  }
+
+  void aDeclinedRecoveryIsRemovedAndTheCommandLineSongOpens() {
+    Harness h;
+    QFile stale(QString::fromStdString(h.home() + "recovery.vt"));
+    QDir().mkpath(QString::fromStdString(h.home()));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    h.answer(Kind::Ask, Answer::No);
+    h.start();
+    QCOMPARE(h.count(Kind::Ask, Autosave::kRestoreQuestion), 1);
+    QVERIFY(!stale.exists());
   }
 };
 

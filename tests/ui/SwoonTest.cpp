@@ -1,6 +1,7 @@
-// The value editor with the hidden "Max Song Length" command, and the SWooN bassline editor's
-// parts on the offscreen platform: its step edits, randomizers and transposition, the keyboard
-// geometry and the grid. Modal dialogs and questions are answered through the message facade.
+// The value editor with the hidden "Max Song Length" command, and the SWooN bassline editor on the
+// offscreen platform: its step edits, randomizers and transposition, the keyboard and the grid,
+// the knobs, boxes and sliders, the entry procedures and the live preview through a device the
+// test pulls. Modal dialogs and questions are answered through the message facade.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -15,9 +16,19 @@
 #include <functional>
 #include <random>
 
+#include "core/bank/SoundBank.h"
+#include "core/song/SampleTable.h"
 #include "support/ManualDevice.h"
+#include "support/SampleFixtures.h"
+#include "ui/bank/LoopManager.h"
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
+#include "ui/generators/DragHandle.h"
+#include "ui/generators/GeneratorCommands.h"
+#include "ui/generators/Knob.h"
+#include "ui/generators/PatchBox.h"
+#include "ui/generators/PatchPopup.h"
+#include "ui/generators/SwoonBox.h"
 #include "ui/generators/SwoonEdits.h"
 #include "ui/generators/SwoonGrid.h"
 #include "ui/generators/SwoonKeyboard.h"
@@ -111,6 +122,34 @@ RandomSource seeded(uint32_t seed) {
   auto engine = std::make_shared<std::mt19937>(seed);
   return [engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*engine); };
 }
+
+/// A SWooN editor on a default block whose channel 0 plays a patch sample of constant level.
+struct OpenEditor {
+  OpenEditor() {
+    test::putSample(h.project(), kPatch, skPatch, std::vector<int16_t>(40000, 9000), "bass");
+    SwoonDefaultPattern(block);
+    block.DelaySend = 0;
+    block.Channels[0].Sample = kPatch;
+    box = std::make_unique<SwoonBox>(h.w(), block);
+  }
+  template <class T = QWidget>
+  T* child(const char* name) {
+    T* c = box->findChild<T*>(name);
+    if (!c) qFatal("no child %s", name);
+    return c;
+  }
+  const TSwoonChannel& channel(int c = 0) const { return box->working().Channels[c]; }
+  void clickGrid(int step, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(child("grid"), button, {}, QPoint(21 * step + 10, 10));
+  }
+  void clickKey(QPoint p) { QTest::mouseClick(child<QLabel>("klavier"), Qt::LeftButton, {}, p); }
+  void menu(const char* name) { child<QAction>(name)->trigger(); }
+
+  static constexpr int kPatch = 150;
+  Harness h;
+  TSwoonPattern block;
+  std::unique_ptr<SwoonBox> box;
+};
 
 TSwoonChannel defaultChannel() {
   TSwoonPattern p;
@@ -353,6 +392,329 @@ class SwoonTest : public QObject {
     for (int s = 0; s < 16; ++s) velocities[size_t(s)] = s * 6;
     randomizeVelocity(c, scripted(velocities));
     for (int s = 0; s < 16; ++s) QCOMPARE(c.Velocities[s], s * 6);
+  }
+
+  // ---- The SWooN editor.
+
+  void editorGridAndKeyboard() {
+    OpenEditor e;
+    QCOMPARE(e.box->lastNote(), 36);
+    QCOMPARE(e.box->lastVelocity(), 80);
+    QCOMPARE(int(e.box->working().InUse), 1);
+    e.clickGrid(2);  // a rest becomes the last note with the last velocity
+    QCOMPARE(e.channel().Notes[2], 36);
+    QCOMPARE(e.channel().Velocities[2], 80);
+    QCOMPARE(e.child("grid_Arrow")->x(), 21 * 2 + 141);
+    // The keyboard sets the selected step and becomes the last note: octave 3, (15, 10) is C#.
+    e.clickKey(QPoint(10 + 132 * 2 + 15, 10));
+    QCOMPARE(e.channel().Notes[2], 37);
+    QCOMPARE(e.box->lastNote(), 37);
+    auto* led = e.child<QLabel>("noteLed");
+    QVERIFY(!led->isHidden());
+    QCOMPARE(led->x() - (10 + 132 * 2), 16);
+    QCOMPARE(led->y(), 18);
+    e.clickKey(QPoint(5, 40));  // left of the first key: nothing
+    QCOMPARE(e.channel().Notes[2], 37);
+
+    e.clickGrid(2);  // a note becomes a rest with velocity 0
+    QCOMPARE(e.channel().Notes[2], -1);
+    QCOMPARE(e.channel().Velocities[2], 0);
+    QVERIFY(led->isHidden());
+    e.clickGrid(2, Qt::RightButton);  // a rest opens no velocity panel
+    QVERIFY(e.child("velocity_panel")->isHidden());
+    e.clickGrid(2);  // the last note, not an old one
+    QCOMPARE(e.channel().Notes[2], 37);
+
+    // The velocity panel beside the step; its slider sets the step and the last velocity.
+    e.clickGrid(2, Qt::RightButton);
+    QWidget* panel = e.child("velocity_panel");
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->pos(), QPoint(21 * 2 + 136 - 30, 198 + 9));
+    e.child<DragHandle>("velocity_slider")->drag(62);
+    QCOMPARE(e.channel().Velocities[2], 100);
+    QVERIFY(panel->isHidden());  // released on it
+    e.child<DragHandle>("velocity_slider")->drag(33);
+    QCOMPARE(e.channel().Velocities[2], 51);  // round(29 / 57 x 100)
+    QCOMPARE(e.box->lastVelocity(), 51);
+
+    // Ghost notes show the other channels at the selected step; the strip selects steps.
+    TSwoonPattern& w = const_cast<TSwoonPattern&>(e.box->working());
+    w.Channels[2].Notes[5] = 60;
+    w.Channels[3].Notes[5] = 125;  // beyond the keyboard: hidden
+    QTest::mouseClick(e.child("grid_steps"), Qt::LeftButton, {}, QPoint(21 * 5 + 3, 5));
+    QCOMPARE(e.box->selectedStep(), 5);
+    QCOMPARE(e.channel().Notes[5], -1);  // selecting changes no note
+    QVERIFY(e.child("ghostNote1")->isHidden());
+    QCOMPARE(e.child("ghostNote2")->pos(), SwoonKeyboard::markerPlace(60));
+    QVERIFY(!e.child("ghostNote2")->isHidden());
+    QVERIFY(e.child("ghostNote3")->isHidden());
+    // A click on a ghost note is a click on its key.
+    QTest::mouseClick(e.child<QLabel>("klavier"), Qt::LeftButton, {}, SwoonKeyboard::markerPlace(60) + QPoint(4, 4));
+    QCOMPARE(e.channel().Notes[5], 60);
+
+    // A press at x 336 or past it has no step.
+    const TSwoonPattern before = e.box->working();
+    QTest::mouseClick(e.child("grid"), Qt::LeftButton, {}, QPoint(336, 10));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&e.box->working()), sizeof before),
+             QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+
+    e.box->toggleRubber();
+    QCOMPARE(int(e.channel().Rubber[5]), 1);
+  }
+
+  void editorTransposeOnlyOnDone() {
+    OpenEditor e;
+    e.clickGrid(0);
+    e.clickKey(QPoint(10 + 132 * 8 + 120, 40));  // B 9 = 119
+    e.clickGrid(1);  // the last note, 119
+    e.clickGrid(3);
+    e.clickGrid(3);  // a rest
+    auto transposeBy = [&](int semitones, bool done) {
+      e.h.inValueEditor(
+          [semitones](Parawin& w) {
+            QCOMPARE(w.findChild<QLabel*>("paraLabel")->text(), QString(SwoonBox::kTransposeCaption));
+            QCOMPARE(w.value(), 0);
+            w.findChild<QLineEdit*>("valBox")->setText(QString::number(semitones));
+          },
+          done);
+      e.menu("Transpose1");
+    };
+    transposeBy(36, true);
+    transposeBy(36, true);
+    QCOMPARE(e.channel().Notes[0], 127);
+    QCOMPARE(e.channel().Notes[3], -1);
+    transposeBy(-20, false);  // closed without "Done": the last result (36) is not used again
+    QCOMPARE(e.channel().Notes[0], 127);
+    transposeBy(-36, true);
+    QCOMPARE(e.channel().Notes[0], 91);
+    QCOMPARE(e.child<QAction>("Transpose1")->shortcut(), QKeySequence("Ctrl+T"));
+  }
+
+  void editorRandomizers() {
+    OpenEditor e;
+    e.clickGrid(0);
+    e.clickGrid(7);
+    const TSwoonChannel before = e.channel();
+    // Note on/off: every step draws r, then 2 (stays or becomes r).
+    std::vector<int> draws;
+    for (int s = 0; s < 16; ++s) draws.insert(draws.end(), {s, 2});
+    e.box->setRandomSource(scripted(draws));
+    e.menu("RandomizeNoteOnOff1");
+    for (int s = 0; s < 16; ++s) QCOMPARE(e.channel().Notes[s], s == 0 || s == 7 ? 36 : s + 12);
+    QCOMPARE(e.channel().Velocities[3], before.Velocities[3]);
+    QCOMPARE(e.box->working().Channels[1].Notes[3], -1);  // only the selected channel
+    e.box->setRandomSource(seeded(7));
+    for (const char* r : {"RandomizePitches1", "RandomizeOctaves1", "RandomizeRubber1", "RandomizeVelocity1"})
+      e.menu(r);
+    for (int s = 0; s < 16; ++s) {
+      QVERIFY(e.channel().Notes[s] >= 0 && e.channel().Notes[s] <= 72);
+      QVERIFY(e.channel().Velocities[s] >= 0 && e.channel().Velocities[s] < 100);
+      QVERIFY(e.channel().Rubber[s] <= 1);
+    }
+  }
+
+  void editorKnobsBoxesAndSliders() {
+    OpenEditor e;
+    const TSwoonPattern& w = e.box->working();
+    e.child<Knob>("v2")->drag(30);  // 50 -> 100 - (50 + 30)
+    QCOMPARE(int(w.Channels[1].Volume), 20);
+    e.child<Knob>("d1")->drag(-10);  // 0 -> 63 - (63 - 10)
+    QCOMPARE(w.Channels[0].Distortion, 10);
+    e.child<Knob>("f4")->drag(-40);  // detune 1.0 -> n = 40
+    QCOMPARE(w.Channels[3].Detune, 40 / 4000.0 + 1.0);
+    e.child<Knob>("f4")->drag(-500);
+    QCOMPARE(w.Channels[3].Detune, 100 / 4000.0 + 1.0);
+
+    auto* tempo = e.child<QLineEdit>("tempoBox");
+    auto* shuffle = e.child<QLineEdit>("shuffleBox");
+    QCOMPARE(tempo->maxLength(), 4);
+    tempo->setText("304");
+    QCOMPARE(tempo->text(), QString("303"));
+    QCOMPARE(w.Tempo, 303);
+    tempo->setText("90");
+    QCOMPARE(w.Tempo, 90);
+    tempo->setText("-4");  // negative: the current value back
+    QCOMPARE(tempo->text(), QString("90"));
+    tempo->setText("x");
+    QCOMPARE(tempo->text(), QString());
+    QCOMPARE(w.Tempo, 90);
+    shuffle->setText("51");
+    QCOMPARE(w.Shuffle, 0);
+    shuffle->setText("50");
+    QCOMPARE(w.Shuffle, 50);
+
+    auto* steps = e.child<DragHandle>("steps_slider");
+    const int expected[] = {1, 1, 2, 3, 4, 5, 5};
+    const int lefts[] = {400, 437, 447, 457, 467, 477, 500};
+    for (int i = 0; i < 7; ++i) {
+      steps->drag(lefts[i]);
+      QCOMPARE(w.DelaySteps, expected[i]);
+    }
+    e.child<DragHandle>("feedback_slider")->drag(999);
+    QCOMPARE(w.DelayFeedback, 57 / 60.0);
+    e.child<DragHandle>("amount_slider")->drag(304);
+    QCOMPARE(w.DelaySend, 49);  // round(28 / 57 x 100)
+    e.child<DragHandle>("rubber_slider")->drag(171);
+    QCOMPARE(w.RubberCurve, 2.0);
+  }
+
+  void editorShowsValuesFromAFileWithinItsControls() {
+    Harness h;
+    TSwoonPattern block;
+    SwoonDefaultPattern(block);
+    block.Channels[0].Sample = 7000;
+    block.Channels[1].Sample = 120;  // an empty slot
+    block.DelayFeedback = 2.0;
+    block.DelaySend = 150;
+    block.DelaySteps = 9;
+    block.RubberCurve = 1.5;
+    SwoonBox box(h.w(), block);
+    QCOMPARE(box.findChild<QLabel*>("s1")->text(), QString("..."));
+    QCOMPARE(box.findChild<QLabel*>("s2")->text(), QString("..."));
+    QCOMPARE(box.findChild<DragHandle*>("feedback_slider")->place(), 413);
+    QCOMPARE(box.findChild<DragHandle*>("amount_slider")->place(), 333);
+    QCOMPARE(box.findChild<DragHandle*>("steps_slider")->place(), 477);
+    QCOMPARE(box.findChild<DragHandle*>("rubber_slider")->place(), 142);  // round(28.5) + 114
+    QCOMPARE(box.working().DelaySteps, 9);  // shown, not changed
+  }
+
+  void editorSpaceTogglesPreviewOnce() {
+    OpenEditor e;
+    SwoonBox& box = *e.box;
+    auto key = [](QWidget* to, QEvent::Type type, bool repeat) {
+      QKeyEvent k(type, Qt::Key_Space, Qt::NoModifier, " ", repeat);
+      QApplication::sendEvent(to, &k);
+    };
+    key(&box, QEvent::KeyPress, false);
+    key(&box, QEvent::KeyPress, true);
+    key(&box, QEvent::KeyPress, true);
+    key(&box, QEvent::KeyRelease, false);
+    QVERIFY(box.previewing());
+    key(&box, QEvent::KeyPress, false);
+    key(&box, QEvent::KeyRelease, false);
+    QVERIFY(!box.previewing());
+    // Typing in the tempo box keeps the space.
+    key(e.child("tempoBox"), QEvent::KeyPress, false);
+    key(e.child("tempoBox"), QEvent::KeyRelease, false);
+    QVERIFY(!box.previewing());
+  }
+
+  void editorNoteChangeHeardAtItsStep() {
+    OpenEditor e;
+    SwoonBox& box = *e.box;
+    // A short sound on step 0 marks where the bar starts in what is heard.
+    test::putSample(e.h.project(), OpenEditor::kPatch, skPatch, std::vector<int16_t>(2000, 9000), "bass");
+    e.clickGrid(0);
+    box.startPreview();
+    QVERIFY(box.previewing());
+    std::vector<int16_t> heard;
+    auto pull = [&] {
+      const auto b = e.h.device->pull();
+      for (size_t k = 0; k < b.size(); k += 2) heard.push_back(b[k]);
+    };
+    pull();
+    e.clickGrid(8);  // a note on step 8, 8 x 5512 frames into the bar, while step 0 plays
+    const int step8 = 8 * 5512;
+    while (heard.size() < size_t(3 * step8)) pull();
+    box.stopPreview();
+    auto loud = [](int16_t v) { return v != 0; };
+    const auto bar = std::find_if(heard.begin(), heard.end(), loud);
+    QVERIFY(bar != heard.end());
+    const auto quiet = std::find_if_not(bar, heard.end(), loud);
+    QCOMPARE(std::find_if(quiet, heard.end(), loud) - bar, step8);
+  }
+
+  void newSwoonPatternEntry() {
+    Harness h;
+    Project& p = h.project();
+    QVERIFY(h.w().findChild<QAction*>("NewSwoon1")->isEnabled());
+    test::putSample(p, 150, skPatch, std::vector<int16_t>(20000, 9000), "bass");
+    p.song.tempo = 140;
+    // Cancel: nothing stays.
+    const int before = FirstFreeSlot(p.slots);
+    int seen = 0;
+    h.onModal([&seen](QDialog* d) {
+      auto* box = qobject_cast<SwoonBox*>(d);
+      if (!box) qFatal("not the SWooN editor");
+      seen = box->working().Tempo;
+      box->reject();
+      return int(QDialog::Rejected);
+    });
+    QCOMPARE(newSwoonPattern(h.w()), -1);
+    QCOMPARE(seen, 140);
+    QVERIFY(!IsUsedSlot(p.slots, before));
+    QCOMPARE(int((*p.swoon)[0].InUse), 0);
+
+    // Render && Go: a rendered SWooN slot naming the first free block.
+    h.onModal([](QDialog* d) {
+      auto* box = qobject_cast<SwoonBox*>(d);
+      Q_EMIT box->samplePop().chosen(150);  // channel 0 plays the patch
+      box->gridCellClicked(0, Qt::LeftButton);
+      box->renderAndGo();
+      return box->result();
+    });
+    const int slot = newSwoonPattern(h.w());
+    QCOMPARE(slot, before);
+    const TSampleSlot& s = p.slots[slot];
+    QCOMPARE(QString::fromStdString(s.name), QString("SWooN %1").arg(slot + 1));
+    QCOMPARE(int(s.kind), int(skSwoonPattern));
+    QCOMPARE(s.generatorSlot, 0);
+    QCOMPARE(int(s.rendered), 1);
+    QCOMPARE(s.length, 16 * 4724);  // 140 BPM
+    QCOMPARE((*p.swoon)[0].Channels[0].Notes[0], 36);
+    QVERIFY(p.song.changed);
+
+    // Editing it again; with every block taken a new pattern is refused and nothing is created.
+    h.onModal([&seen](QDialog* d) {
+      auto* box = qobject_cast<SwoonBox*>(d);
+      seen = box->working().Channels[0].Notes[0];
+      box->reject();
+      return int(QDialog::Rejected);
+    });
+    QVERIFY(!editGeneratorSample(h.w(), slot));
+    QCOMPARE(seen, 36);
+    for (auto& b : *p.swoon) b.InUse = 1;
+    const int modals = int(h.modal.size());
+    QCOMPARE(newSwoonPattern(h.w()), -1);
+    QCOMPARE(int(h.modal.size()), modals);
+    QVERIFY(!IsUsedSlot(p.slots, slot + 1));
+    QCOMPARE(h.asked.back(), QString::fromStdString(SampleLimitMessage(true)));
+  }
+
+  void editorDeletePatchForgetsItsChannels() {
+    OpenEditor e;
+    e.box->startPreview();
+    e.box->patchBox().selectSlot(OpenEditor::kPatch);
+    e.h.answers.push_back(Answer::Yes);
+    e.box->deletePatch();
+    QCOMPARE(e.h.asked.back(), QString(LoopManager::kDeleteQuestion));
+    QVERIFY(!IsUsedSlot(e.h.project().slots, OpenEditor::kPatch));
+    QCOMPARE(e.channel().Sample, -1);
+    QCOMPARE(e.child<QLabel>("s1")->text(), QString("..."));
+    e.box->reject();  // the backup forgot it too
+    QCOMPARE(e.channel().Sample, -1);
+  }
+
+  // ---- Pictures for the documentation (VORTEL_SCREENSHOTS names the folder).
+
+  void screenshots() {
+    const QByteArray folder = qgetenv("VORTEL_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("VORTEL_SCREENSHOTS not set");
+    OpenEditor e;
+    const int line[16] = {36, -1, 36, 48, -1, 43, 36, -1, 39, -1, 39, 41, 36, -1, 48, 46};
+    for (int s = 0; s < 16; ++s) {
+      if (line[s] < 0) continue;
+      e.clickGrid(s);
+      e.clickKey(SwoonKeyboard::markerPlace(line[s]) + QPoint(3, 3));
+    }
+    e.clickGrid(5);
+    e.clickGrid(5);
+    e.box->toggleRubber();
+    e.child<DragHandle>("scrollHandle")->drag(60);
+    QVERIFY(e.box->grab().save(QString(folder) + "/swoon-editor.png"));
+    Parawin& p = Parawin::of(&e.h.w());
+    p.setup(36, -36, SwoonBox::kTransposeCaption, 0);
+    QVERIFY(p.grab().save(QString(folder) + "/value-editor.png"));
   }
 
   // ---- Keyboard and grid geometry.

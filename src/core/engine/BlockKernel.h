@@ -8,7 +8,7 @@
 namespace vortel::blockkernel {
 
 constexpr int kLanes = 12;  ///< channels; pair p is lanes 2p (A) and 2p + 1 (B)
-constexpr int kMaxFrames = 512;
+constexpr int kMaxFrames = 1024;
 
 /// One channel's configuration for a run of frames (nothing of it changes during the run).
 struct LaneConfig {

@@ -75,20 +75,49 @@ void Sequencer::renderRun(int frames) {
   }
 }
 
+namespace {
+
+bool anySends(const blockkernel::FrameSums* sums, int frames) {
+  bool sends = false;
+  for (int j = 0; j < frames; ++j) sends = sends | (sums[j].sendL != 0.0) | (sums[j].sendR != 0.0);
+  return sends;
+}
+
+}  // namespace
+
 void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
+  // A silent delay line fed nothing gives nothing and is only moved on: the usual case for songs
+  // without delay sends, and once their echoes have died away.
+  if (!delayL_.silent() || !delayR_.silent() || anySends(sums, frames)) {
+    int32_t storedL = 0, storedR = 0;
+    mixWith(sums, frames, out, [&](const blockkernel::FrameSums& s, int64_t& l, int64_t& r) {
+      l += delayL_.ProcessInRun(int32_t(s.sendL), storedL);
+      r += delayR_.ProcessInRun(int32_t(s.sendR), storedR);
+    });
+    delayL_.EndRun(frames, storedL);
+    delayR_.EndRun(frames, storedR);
+  } else {
+    mixWith(sums, frames, out, [](const blockkernel::FrameSums&, int64_t&, int64_t&) {});
+    delayL_.Skip(frames);
+    delayR_.Skip(frames);
+  }
+}
+
+template <class AddEchoes>
+void Sequencer::mixWith(const blockkernel::FrameSums* sums, int frames, int16_t* out, AddEchoes addEchoes) {
   if (runState_ == kRunning) {  // stays so: only a pattern set-up changes it from 1
     for (int j = 0; j < frames; ++j) {
-      const int64_t l = int64_t(sums[j].dryL) + delayL_.Process(int32_t(sums[j].sendL));
-      const int64_t r = int64_t(sums[j].dryR) + delayR_.Process(int32_t(sums[j].sendR));
-      out[2 * j] = int16_t(l < -32768 ? -32768 : l > 32767 ? 32767 : l);
-      out[2 * j + 1] = int16_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+      int64_t l = int64_t(sums[j].dryL), r = int64_t(sums[j].dryR);
+      addEchoes(sums[j], l, r);
+      out[2 * j] = ClipSample(l);
+      out[2 * j + 1] = ClipSample(r);
     }
     return;
   }
   for (int j = 0; j < frames; ++j) {
-    const MixSums m{int64_t(sums[j].dryL), int64_t(sums[j].dryR), int64_t(sums[j].sendL),
-                    int64_t(sums[j].sendR)};
-    const StereoFrame f = finishFrame(m);
+    int64_t l = int64_t(sums[j].dryL), r = int64_t(sums[j].dryR);
+    addEchoes(sums[j], l, r);
+    const StereoFrame f = endFrame(l, r);
     out[2 * j] = f.left;
     out[2 * j + 1] = f.right;
   }

@@ -13,7 +13,11 @@ int32_t TDelay::lengthFor(int tempo, int sixteenths) {
 }
 
 void TDelay::Setup(int tempo, int sixteenths, double feedback) {
-  end_ = uint32_t(lengthFor(tempo, sixteenths));
+  const uint32_t end = uint32_t(lengthFor(tempo, sixteenths));
+  // A new length brings other cells within reach, which the quiet frames counted so far need
+  // not have rewritten: count again.
+  if (end != end_) quiet_ = 0;
+  end_ = end;
   feedback_ = feedback;
 }
 

@@ -10,15 +10,19 @@ namespace vortel {
 namespace {
 
 struct Curves {
+  static constexpr long kCeiling = 32000;
   OverdriveCurves table;
   int16_t signedTable[kDriveCurves][2 * kDriveEntries - 1];
   Curves() {
     for (int d = 0; d < kDriveCurves; ++d) {
       const double exponent = 1.0 + double(4 * d) / 260.0;
       table[size_t(d)][0] = 0;
+      // The curve rises with j (the exponent is at least 1): once it reaches the ceiling, the
+      // rest of it is the ceiling, and the costly pow calls stop there.
+      long v = 0;
       for (int j = 1; j < kDriveEntries; ++j) {
-        const long v = roundHalfEven(std::pow(16.0 * double(j), exponent));
-        table[size_t(d)][size_t(j)] = int16_t(std::min(32000L, v));
+        if (v < kCeiling) v = std::min(kCeiling, roundHalfEven(std::pow(16.0 * double(j), exponent)));
+        table[size_t(d)][size_t(j)] = int16_t(v);
       }
       for (int i = -(kDriveEntries - 1); i < kDriveEntries; ++i) {
         const int16_t e = table[size_t(d)][size_t(i < 0 ? -i : i)];

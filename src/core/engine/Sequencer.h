@@ -180,8 +180,11 @@ class Sequencer {
   void tickClock();
   /// Delay, saturation and run state of one frame (frame steps 4 to 6).
   StereoFrame finishFrame(const MixSums& sums) {
-    const int64_t outL = sums.dryL + delayL_.Process(int32_t(sums.sendL));
-    const int64_t outR = sums.dryR + delayR_.Process(int32_t(sums.sendR));
+    return endFrame(sums.dryL + delayL_.Process(int32_t(sums.sendL)),
+                    sums.dryR + delayR_.Process(int32_t(sums.sendR)));
+  }
+  /// Saturation and run state of one frame's output sums.
+  StereoFrame endFrame(int64_t outL, int64_t outR) {
     const int16_t l = int16_t(outL < -32768 ? -32768 : outL > 32767 ? 32767 : outL);
     const int16_t r = int16_t(outR < -32768 ? -32768 : outR > 32767 ? 32767 : outR);
     if (runState_ == kSilent) return {};
@@ -201,6 +204,9 @@ class Sequencer {
   int runLength(int framesLeft) const;
   void renderRun(int frames);
   void mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out);
+  /// The mix of a run, with `addEchoes(sums, left, right)` adding the delay lines' outputs.
+  template <class AddEchoes>
+  void mixWith(const blockkernel::FrameSums* sums, int frames, int16_t* out, AddEchoes addEchoes);
 
   Project& project_;
   const OverdriveCurves& curves_;

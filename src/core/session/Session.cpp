@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/bank/SoundBank.h"
+#include "core/base/FileIO.h"
 #include "core/generators/Prerender.h"
 #include "core/song/SampleTable.h"
 #include "core/song/SongFile.h"
@@ -50,7 +51,12 @@ Session::Session()
 
 Session::~Session() = default;
 
-Status Session::loadBank(const std::string& path) { return LoadSoundBank(*project_, path); }
+Status Session::loadBank(const std::string& path) {
+  const Status st = LoadSoundBank(*project_, path);
+  // The built-in samples are not a step of the song.
+  history_.reset(*project_, engineLock_, !project_->song.changed);
+  return st;
+}
 
 void Session::resetEditingState() {
   editPattern_ = 0;
@@ -64,23 +70,39 @@ void Session::resetEditingState() {
 
 void Session::newSong(const Project::Owner& owner) {
   project_->newSong(owner);
-  std::lock_guard lock(engineLock_);
-  resetEditingState();
+  {
+    std::lock_guard lock(engineLock_);
+    resetEditingState();
+  }
+  history_.reset(*project_, engineLock_);
 }
 
 Status Session::openSong(const std::string& path, const Project::Owner& owner,
                          const std::function<void(int)>& prerenderProgress) {
+  const Status st = loadSong(path, owner);
+  PrerenderPatterns(*project_, prerenderProgress);
+  return st;
+}
+
+Status Session::loadSong(const std::string& path, const Project::Owner& owner) {
   // Playback is stopped (see the header), so the file is read without holding the engine lock.
   project_->newSong(owner);
   project_->song.fileName = path;
   const Status st = LoadSong(*project_, path);
-  PrerenderPatterns(*project_, prerenderProgress);
   {
     std::lock_guard lock(engineLock_);
     resetEditingState();
   }
   project_->song.changed = false;
+  history_.reset(*project_, engineLock_, st.ok());
   return st;
+}
+
+int Session::applyPrerender(PrerenderResult result) {
+  // `result` takes the slots' previous audio; as a parameter it is freed after the lock is
+  // released.
+  std::lock_guard lock(engineLock_);
+  return ApplyPrerender(*project_, result);
 }
 
 void Session::replaceSlot(int slot, TSampleSlot replacement) {
@@ -110,7 +132,36 @@ Status Session::saveSong(const std::string& path, bool playing) {
     project_->compactSampleTable();
   }
   const Status st = SaveSong(*project_, path, false);
-  if (st.ok()) project_->song.fileName = path;
+  if (st.ok()) {
+    project_->song.fileName = path;
+    history_.markSaved(*project_, engineLock_);
+  }
+  return st;
+}
+
+Status Session::writeRecoveryCopy(const std::string& path) const {
+  const std::string& name = project_->song.fileName;
+  SafeFileWriter n;
+  if (!n.open(path + ".name") || !n.write(name.data(), name.size()) || !n.commit())
+    return Status::error(ioErrorText("The recovery copy could not be written"));
+  SafeFileWriter w;
+  if (!w.open(path) || !WriteSong(*project_, w) || !w.commit())
+    return Status::error(ioErrorText("The recovery copy could not be written"));
+  return Status::success();
+}
+
+Status Session::openRecoveryCopy(const std::string& path, const Project::Owner& owner,
+                                 const std::function<void(int)>& prerenderProgress) {
+  const Status st = openSong(path, owner, prerenderProgress);
+  std::string name;
+  if (FILE* f = std::fopen((path + ".name").c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0 && name.size() < 65536;) name.append(buf, n);
+    std::fclose(f);
+  }
+  project_->song.fileName = name;
+  project_->song.changed = true;
+  history_.reset(*project_, engineLock_, false);
   return st;
 }
 

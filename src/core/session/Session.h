@@ -13,7 +13,9 @@
 
 #include "core/base/Status.h"
 #include "core/engine/Sequencer.h"
+#include "core/generators/Prerender.h"
 #include "core/render/OfflineRender.h"
+#include "core/session/UndoHistory.h"
 #include "core/song/Song.h"
 
 namespace vortel {
@@ -107,9 +109,34 @@ class Session {
   /// failure the song stays new and empty. Playback must be stopped.
   Status openSong(const std::string& path, const Project::Owner& owner = {},
                   const std::function<void(int)>& prerenderProgress = {});
+  /// "Open song" without the generator audio: the song read and the editing state reset, its
+  /// DRoX and SWooN slots still silent. The caller renders them next (ComputePrerender, then
+  /// applyPrerender). Playback must be stopped.
+  Status loadSong(const std::string& path, const Project::Owner& owner = {});
+  /// The second phase of a prerender computed from this session's project while it did not
+  /// change: the new audio goes into the slots under the engine lock (the song may play) and the
+  /// old audio is freed after unlocking. Returns the number of slots updated.
+  int applyPrerender(PrerenderResult result);
   /// Compacts the sample table (not while `playing`) and writes the song without holding the
   /// engine lock; success clears the changed flag and names the song after the file.
   Status saveSong(const std::string& path, bool playing = false);
+
+  /// Writes a copy of the song for recovery after a crash (crash-safe, so an interrupted write
+  /// leaves the previous copy), with the song's own file name in `path` + ".name". The song, its
+  /// name and its changed flag stay as they are; the sample table is not compacted.
+  Status writeRecoveryCopy(const std::string& path) const;
+  /// Opens a recovery copy as "Open song" does; the song then carries the name kept beside it
+  /// (empty when it had none) and is marked changed.
+  Status openRecoveryCopy(const std::string& path, const Project::Owner& owner = {},
+                          const std::function<void(int)>& prerenderProgress = {});
+
+  /// Undo and redo of song changes. `checkpoint` records the song as a step when it changed since
+  /// the last one (the desktop program calls it after each user action); New song and Open song
+  /// start a new history, a save marks the saved state. The changed flag follows the position.
+  UndoHistory& history() { return history_; }
+  bool checkpoint() { return history_.checkpoint(*project_, engineLock_); }
+  bool undo() { return history_.undo(*project_, *sequencer_, engineLock_); }
+  bool redo() { return history_.redo(*project_, *sequencer_, engineLock_); }
 
   /// "Render pattern" for edit pattern `pattern` (the grid column clicked while stopped).
   /// Playback must be stopped (both renders).
@@ -128,6 +155,7 @@ class Session {
   std::mutex engineLock_;
   std::vector<SlotUser*> slotUsers_;
   int editPattern_ = 0;
+  UndoHistory history_;
 };
 
 }  // namespace vortel

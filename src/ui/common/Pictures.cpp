@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -27,11 +28,19 @@ QFont font(int pixels, bool bold = true) {
   return f;
 }
 
+}  // namespace
+
 QPixmap canvas(int w, int h) {
-  QPixmap pm(w, h);
+  const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(qRound(w * scale), qRound(h * scale)));
+  pm.setDevicePixelRatio(scale);
   pm.fill(Qt::transparent);
   return pm;
 }
+
+QRect area(const QPixmap& pm) { return QRect(QPoint(), pm.deviceIndependentSize().toSize()); }
+
+namespace {
 
 void begin(QPainter& p) { p.setRenderHint(QPainter::Antialiasing); }
 
@@ -209,13 +218,13 @@ QPixmap grip() {
 QPixmap mainBackBottom() {
   static QPixmap pm;
   if (!pm.isNull()) return pm;
-  pm = QPixmap(784, 250);
+  pm = canvas(784, 250);
   QPainter p(&pm);
   begin(p);
   QLinearGradient g(0, 0, 0, 250);
   g.setColorAt(0, kBack.lighter(106));
   g.setColorAt(1, kBack.darker(106));
-  p.fillRect(pm.rect(), g);
+  p.fillRect(area(pm), g);
 
   auto recess = [&](const QRectF& r, const QColor& fill, double radius) {
     p.setPen(QPen(kDark, 1));
@@ -255,13 +264,13 @@ QPixmap mainBackBottom() {
 QPixmap mainBackTop() {
   static QPixmap pm;
   if (!pm.isNull()) return pm;
-  pm = QPixmap(784, 100);
+  pm = canvas(784, 100);
   QPainter p(&pm);
   begin(p);
   QLinearGradient g(0, 0, 0, 100);
   g.setColorAt(0, kDark.darker(115));
   g.setColorAt(1, kDark);
-  p.fillRect(pm.rect(), g);
+  p.fillRect(area(pm), g);
   p.setPen(QPen(QColor(157, 232, 153, 28), 1));
   for (int y = 8; y < 100; y += 6) p.drawLine(0, y, 784, y);
   p.setPen(kLight);
@@ -280,13 +289,13 @@ QPixmap mainBackTop() {
 QPixmap banner() {
   static QPixmap pm;
   if (!pm.isNull()) return pm;
-  pm = QPixmap(120, 120);
+  pm = canvas(120, 120);
   QPainter p(&pm);
   begin(p);
   QRadialGradient g(QPointF(60, 52), 80);
   g.setColorAt(0, kMaroon.lighter(140));
   g.setColorAt(1, kMaroon.darker(140));
-  p.fillRect(pm.rect(), g);
+  p.fillRect(area(pm), g);
   p.setBrush(Qt::NoBrush);
   for (int r = 44, i = 0; r > 14; r -= 10, ++i) {
     p.setPen(QPen(i % 2 ? kBright : kLight, 2));
@@ -307,14 +316,14 @@ QPixmap banner() {
 QPixmap splash() {
   static QPixmap pm;
   if (!pm.isNull()) return pm;
-  pm = QPixmap(450, 350);
+  pm = canvas(450, 350);
   QPainter p(&pm);
   begin(p);
   QLinearGradient g(0, 0, 0, 350);
   g.setColorAt(0, kMaroon.lighter(125));
   g.setColorAt(0.6, kMaroon.darker(150));
   g.setColorAt(1, QColor(24, 20, 22));
-  p.fillRect(pm.rect(), g);
+  p.fillRect(area(pm), g);
   // A row of level bars, as a loop plays them.
   for (int i = 0; i < 32; ++i) {
     const double level = 0.5 + 0.45 * std::sin(i * 0.55) * std::cos(i * 0.17);

@@ -6,6 +6,7 @@
 // Thread: UI (QPixmap).
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 
 class QPainter;
 class QRectF;
@@ -42,6 +43,12 @@ QPixmap mainBackTop();
 QPixmap banner();
 /// The splash picture, 450 x 350.
 QPixmap splash();
+
+/// A transparent picture of w x h pixels as the program lays it out, painted at the screen's
+/// scale (two device pixels per pixel on a 2x screen), so pictures stay sharp on HiDPI screens.
+QPixmap canvas(int w, int h);
+/// The picture's area in layout pixels (`rect()` counts device pixels).
+QRect area(const QPixmap& pm);
 
 /// The painting of the buttons above, for pictures painted elsewhere in the same style: a
 /// rounded plate raised (or pressed in), and the pictures' font.

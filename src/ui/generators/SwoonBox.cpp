@@ -303,12 +303,15 @@ void SwoonBox::assignSample(int slot) {
   if (slot >= 0 && slot < kSlots) channel().Sample = slot;
 }
 
-void SwoonBox::forgetSample(int slot) {
-  engine_->SwoonStopVoicesOf(slot);
+void SwoonBox::sampleDeleted(SlotIndex k) noexcept {
+  engine_->SwoonStopVoicesOf(k);
+  // The backup too: a Cancel must not bring back a reference to the freed slot.
   for (TSwoonPattern* p : {&working_, &backup_})
     for (TSwoonChannel& c : p->Channels)
-      if (c.Sample == slot) c.Sample = kNoSample;
+      if (c.Sample == k) c.Sample = kNoSample;
 }
+
+void SwoonBox::sampleReplaced(SlotIndex k) noexcept { engine_->SwoonStopVoicesOf(k); }
 
 // ---- Channels and steps.
 

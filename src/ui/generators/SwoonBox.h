@@ -89,7 +89,8 @@ class SwoonBox : public GeneratorEditorBase {
   void resetPreview() override;
   PreviewSource& previewSource() override { return preview_; }
   void assignSample(int slot) override;
-  void forgetSample(int slot) override;
+  void sampleDeleted(SlotIndex k) noexcept override;
+  void sampleReplaced(SlotIndex k) noexcept override;
   void refresh() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

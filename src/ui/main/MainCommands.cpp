@@ -8,6 +8,7 @@
 
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
+#include "ui/generators/GeneratorCommands.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongGrid.h"
 #include "ui/main/SongInfo.h"
@@ -73,8 +74,9 @@ void MainWindow::openSongFile(const QString& path) {
     return;
   }
   if (playing()) stopPlayback();
-  const Status st = session_.openSong(QFile::encodeName(path).toStdString(), owner());
+  const Status st = session_.loadSong(QFile::encodeName(path).toStdString(), owner());
   afterSongReset();
+  prerenderPatterns(*this);
   TSong& song = session_.project().song;
   song.changed = false;
   if (!st.ok()) {

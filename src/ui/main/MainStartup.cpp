@@ -10,6 +10,7 @@
 #include "ui/common/Animate.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/Pictures.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/IntroForm.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SongGrid.h"
@@ -70,7 +71,7 @@ void MainWindow::firstActivation(std::unique_ptr<IntroForm> intro) {
   setHintsEnabled(settings_.tooltips);
   showBanner();
   milestone("shown");
-  if (!env_.arguments.isEmpty()) openSongFile(env_.arguments.first());
+  if (!autosave_->offerRecovery() && !env_.arguments.isEmpty()) openSongFile(env_.arguments.first());
 }
 
 Project::Owner MainWindow::owner() const {
@@ -99,6 +100,7 @@ bool MainWindow::closeConfirmation() {
   // Cancel, or a save that was cancelled or failed, keeps the program running.
   if (!confirmDiscard()) return false;
   writeSettings();
+  autosave_->removeCopy();
   return true;
 }
 

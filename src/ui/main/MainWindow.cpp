@@ -20,9 +20,12 @@
 #include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
+#include "ui/generators/GeneratorCommands.h"
 #include "ui/main/AboutWin.h"
+#include "ui/main/Autosave.h"
 #include "ui/main/SongGrid.h"
 #include "ui/main/TribeForm.h"
+#include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/plugins/PluginHost.h"
 #include "ui/plugins/RenderCommands.h"
@@ -73,6 +76,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  installGeneratorCommands(*this);
   DeviceWin* devices = installDeviceWin(*this);
   installPackageCommands(*this);
   installRenderCommands(*this);
@@ -81,6 +85,8 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   connect(devices, &DeviceWin::rescanPlugins, this, [this](const QString& pluginFolder, const QString&) {
     PluginHost::of(*this).scan(QFile::encodeName(pluginFolder).toStdString());
   });
+  undo_ = new UndoController(*this);
+  autosave_ = new Autosave(*this, env_.programFolder);
   installValueEditor(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 

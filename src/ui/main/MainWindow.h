@@ -33,6 +33,8 @@ class QTimer;
 namespace vortel::ui {
 
 class Animate;
+class Autosave;
+class UndoController;
 class ChannelStrip;
 class ImageButton;
 class IntroForm;
@@ -205,6 +207,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PresetStore> presets_;
   std::unique_ptr<AudioOutput> output_;
   std::unique_ptr<Player> player_;
+  UndoController* undo_ = nullptr;
+  Autosave* autosave_ = nullptr;
 
   bool activationPending_ = true;
   bool tempFolderMissing_ = false;

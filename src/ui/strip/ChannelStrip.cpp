@@ -35,7 +35,7 @@ QLabel* picture(QWidget* parent, const char* name, const QPixmap& pm, int x, int
   auto* l = new QLabel(parent);
   l->setObjectName(name);
   l->setPixmap(pm);
-  l->setGeometry(x, y, pm.width(), pm.height());
+  l->setGeometry(QRect(QPoint(x, y), pm.deviceIndependentSize().toSize()));
   return l;
 }
 

@@ -18,24 +18,20 @@ namespace {
 const QColor kInk{22, 36, 22};
 const QColor kShade{58, 76, 58};
 
+using pictures::area;
+using pictures::canvas;
 using pictures::paintPlate;
 QFont font(int pixels, bool bold = true) { return pictures::pictureFont(pixels, bold); }
 
-QPixmap canvas(int w, int h) {
-  QPixmap pm(w, h);
-  pm.fill(Qt::transparent);
-  return pm;
-}
-
 /// A panel backdrop: dark gradient with faint lines, a rim and a caption in the corner.
 QPixmap panelBack(int w, int h, const char* caption) {
-  QPixmap pm(w, h);
+  QPixmap pm = canvas(w, h);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, 0, h);
   g.setColorAt(0, kShade.lighter(108));
   g.setColorAt(1, kDark.darker(110));
-  p.fillRect(pm.rect(), g);
+  p.fillRect(area(pm), g);
   p.setPen(QPen(QColor(157, 232, 153, 22), 1));
   for (int y = 8; y < h; y += 6) p.drawLine(0, y, w, y);
   p.setPen(QPen(kDark.darker(150), 2));
@@ -154,12 +150,12 @@ QPixmap scratchBack() {
 QPixmap greyBack() {
   QPixmap& pm = cached("greyBack");
   if (!pm.isNull()) return pm;
-  pm = QPixmap(96, 88);
+  pm = canvas(96, 88);
   QPainter p(&pm);
-  p.fillRect(pm.rect(), QColor(128, 128, 128));
+  p.fillRect(area(pm), QColor(128, 128, 128));
   p.setPen(QColor(170, 170, 170));
   p.setFont(font(9));
-  p.drawText(pm.rect(), Qt::AlignCenter, "no sound");
+  p.drawText(area(pm), Qt::AlignCenter, "no sound");
   return pm;
 }
 
@@ -179,9 +175,9 @@ QPixmap mixPanelBack() {
 QPixmap pitchCover() {
   QPixmap& pm = cached("pitchCover");
   if (!pm.isNull()) return pm;
-  pm = QPixmap(100, 34);
+  pm = canvas(100, 34);
   QPainter p(&pm);
-  p.fillRect(pm.rect(), kShade);
+  p.fillRect(area(pm), kShade);
   p.setPen(QPen(kDark.darker(130), 1));
   for (int x = -34; x < 100; x += 6) p.drawLine(x, 34, x + 34, 0);
   return pm;

@@ -2,6 +2,7 @@
 // delay line, variator slices and scratch targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine/Delay.h"
@@ -54,6 +55,12 @@ TEST(Overdrive, CurvesAndSamples) {
   EXPECT_EQ(t[2][6], 110);     // round(96^(1 + 8/260))
   EXPECT_EQ(t[5][100], 2822);  // round(1600^(1 + 20/260))
   EXPECT_EQ(t[63][100], 32000);
+  // Every entry against the formula (the table stops computing a curve at its ceiling).
+  int wrong = 0;
+  for (int d = 0; d < kDriveCurves; ++d)
+    for (int j = 1; j < kDriveEntries; ++j)
+      wrong += t[d][j] != std::min(32000L, std::lrint(std::pow(16.0 * j, 1.0 + 4.0 * d / 260.0)));
+  EXPECT_EQ(wrong, 0);
 
   struct Case {
     int s, d, expected;
@@ -155,6 +162,69 @@ TEST(Delay, ShorteningKeepsTheIndexAndWrapsAt16Bits) {
     if (d.Process(0) != 0) hits.push_back(i);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], (65536 - 1001) + 5);
+}
+
+// The mixer skips a silent line fed nothing: silent() must hold only while every cell the line
+// can still read is 0, and Skip must move the index exactly as Process(0) does.
+TEST(Delay, SilenceAndSkipMatchProcess) {
+  TDelay d;
+  EXPECT_TRUE(d.silent());
+  d.Setup(120, 1, 0.5);  // 5512 frames
+  // Runs of 100 frames, the way the mixer feeds the line; a plain Process counts as a sound.
+  auto run = [&d](int first) {
+    int32_t stored = 0;
+    for (int j = 0; j < 100; ++j) d.ProcessInRun(j == 0 ? first : 0, stored);
+    d.EndRun(100, stored);
+  };
+  run(300);
+  EXPECT_FALSE(d.silent());
+  int frames = 100;
+  while (!d.silent() && frames < 200000) {
+    run(0);
+    frames += 100;
+  }
+  EXPECT_GE(frames, 65536);  // the echoes decay to 0, then a full turn of zeros
+  EXPECT_LT(frames, 200000);
+  d.Process(0);
+  EXPECT_FALSE(d.silent());
+
+  // A value left beyond a short length: lengthening makes it readable, so the line is not silent.
+  d.Clear();
+  EXPECT_TRUE(d.silent());
+  d.Setup(120, 1, 0.0);
+  for (int i = 0; i < 30; ++i) run(i == 20 ? 9 : 0);
+  d.Setup(120, 0, 0.0);  // 256 frames
+  EXPECT_FALSE(d.silent());
+  for (int i = 0; i < 700; ++i) run(0);
+  EXPECT_TRUE(d.silent());
+  d.Setup(120, 1, 0.0);
+  EXPECT_FALSE(d.silent());
+  // Most of a turn at the longest length, then a shorter one: the cells it reaches may not all
+  // have been rewritten yet.
+  d.Setup(1, 100, 0.0);  // 65535 frames
+  run(5);
+  for (int i = 0; i < 650; ++i) run(0);
+  d.Setup(120, 1, 0.0);
+  for (int i = 0; i < 6; ++i) run(0);
+  EXPECT_FALSE(d.silent());
+
+  // Skip against Process(0) from indexes below, at and above the length.
+  struct Case {
+    int sixteenths, before, shortenTo, frames;
+  } cases[] = {{1, 10, -1, 5000},  {1, 10, -1, 200000}, {1, 3000, 0, 10},
+               {1, 3000, 0, 62536}, {1, 3000, 0, 62537}, {1, 3000, 0, 100000},
+               {0, 255, -1, 1},     {1, 5511, -1, 1},    {2, 256, 0, 70000}};
+  for (const Case& c : cases) {
+    TDelay a, b;
+    for (TDelay* x : {&a, &b}) {
+      x->Setup(120, c.sixteenths, 0.0);
+      for (int i = 0; i < c.before; ++i) x->Process(0);
+      if (c.shortenTo >= 0) x->Setup(120, c.shortenTo, 0.0);
+    }
+    for (int i = 0; i < c.frames; ++i) a.Process(0);
+    b.Skip(c.frames);
+    EXPECT_EQ(a.index(), b.index()) << c.sixteenths << " " << c.before << " " << c.frames;
+  }
 }
 
 TEST(Variator, SliceStartsUseTheFullLength) {
