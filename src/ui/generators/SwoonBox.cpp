@@ -34,7 +34,7 @@ constexpr int kGridLeft = 136, kGridTop = 198;
 constexpr int kArrowLeft = 141, kArrowTop = kGridTop + SwoonGrid::kCellWidth + 1;  // arrow x: 21 x step + 141
 constexpr int kKeyboardTop = 236;
 constexpr int kSliderTop = 334;
-constexpr int kVolumeX = 150, kDriveX = 184, kDetuneX = 218;  // the channel knobs
+constexpr int kVolumeX = 150, kDriveX = 188, kDetuneX = 226;  // the channel knobs
 constexpr double kTurn = 2.0 * M_PI / 340.0;  // knob angle per unit
 const QColor kLit{250, 60, 40}, kUnlit{90, 60, 50};  // lamps
 
@@ -83,7 +83,7 @@ SwoonBox::~SwoonBox() { stopPreview(); }
 
 void SwoonBox::buildChannels() {
   for (auto [text, x] : {std::pair{"Vol", kVolumeX}, {"Drive", kDriveX}, {"Detune", kDetuneX}})
-    caption(this, text, x - 4, 28, 36)->setAlignment(Qt::AlignHCenter);
+    caption(this, text, x - 6, 28, 40)->setAlignment(Qt::AlignHCenter);
   const auto volumeAngle = [](int v) { return 3 * v * kTurn; };
   const auto driveAngle = [](int v) { return (4 * v + 40) * kTurn; };
   for (int c = 0; c < kSwoonChannels; ++c) {
@@ -185,10 +185,10 @@ void SwoonBox::buildGridAndKeyboard() {
 void SwoonBox::buildTimingAndSliders() {
   tempoKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
   tempoKnob_->setObjectName("tempoKnob");
-  tempoKnob_->move(266, 44);
+  tempoKnob_->move(270, 44);
   shuffleKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
   shuffleKnob_->setObjectName("shuffleKnob");
-  shuffleKnob_->move(266, 76);
+  shuffleKnob_->move(270, 76);
   auto box = [this](const char* name, int maxLength, int y) {
     auto* b = new QLineEdit(this);
     b->setObjectName(name);
