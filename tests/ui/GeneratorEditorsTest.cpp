@@ -609,8 +609,7 @@ class GeneratorEditorsTest : public QObject {
     MainWindow& w = h.main();
     Project& p = h.project();
     QVERIFY(child<QAction>(w, "NewDrox1")->isEnabled());
-    QVERIFY(!child<QAction>(w, "NewSwoon1")->isEnabled());
-    QCOMPARE(newSwoonPattern(w), -1);
+    QVERIFY(child<QAction>(w, "NewSwoon1")->isEnabled());
 
     // "New DRoX pattern" opens the editor.
     h.inEditor([](DroxBox& box) { box.reject(); });

@@ -32,6 +32,7 @@
 #include "ui/settings/DeviceWin.h"
 #include "ui/settings/SettingsFile.h"
 #include "ui/strip/ChannelStrip.h"
+#include "ui/strip/MaxSongLength.h"
 
 namespace vortel::ui {
 
@@ -86,6 +87,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   });
   undo_ = new UndoController(*this);
   autosave_ = new Autosave(*this, env_.programFolder);
+  installValueEditor(*this);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   installKeys();
