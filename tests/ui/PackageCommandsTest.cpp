@@ -85,7 +85,11 @@ class PackageCommandsTest : public QObject {
     ClearUserSlots(p);
     fillSlots(p, kSlots - 5);
     std::vector<vortel::test::RecordSpec> ten;
-    for (int i = 0; i < 10; ++i) ten.push_back(loop("s" + std::to_string(i)));
+    for (int i = 0; i < 10; ++i) {
+      std::string name = "s";  // appended, not "s" + ...: GCC 12 warns falsely (-Wrestrict) on that
+      name += std::to_string(i);
+      ten.push_back(loop(name));
+    }
     vortel::test::writeFile(h.file("ten.pk").toStdString(), package(ten).v);
     h.asked.clear();
     QCOMPARE(importPackageFile(w, h.file("ten.pk")), 5);
