@@ -26,9 +26,11 @@
 #include "audio/FakeDevice.h"
 #include "core/session/PatternCommands.h"
 #include "core/song/SampleRecord.h"
+#include "core/song/SampleTable.h"
 #include "core/song/SongFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/SampleFixtures.h"
+#include "ui/bank/LoopManager.h"
 #include "ui/common/ImageButton.h"
 #include "ui/main/Autosave.h"
 #include "ui/main/IntroForm.h"
@@ -1043,6 +1045,55 @@ class MainWindowTest : public QObject {
     QVERIFY(w.session().project().song.changed);
     QCOMPARE(action(w, "Undo1")->shortcut(), QKeySequence("Ctrl+Z"));
     QCOMPARE(action(w, "Redo1")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  }
+
+  void undoCoversSampleEditsAndTheTempo() {
+    Harness h;
+    MainWindow& w = h.start();
+    Project& p = w.session().project();
+    ClearUserSlots(p);
+    test::putSample(p, 0, skLoop, std::vector<int16_t>(4410, 700), "kick");
+    p.song.patterns[0]->channels[0].sampleIndex = 0;
+    w.session().history().reset(p, w.session().engineLock());
+    auto* manager = w.findChild<LoopManager*>();
+    QVERIFY(manager);
+    manager->refreshList();
+    manager->clickLine(0);
+    QCOMPARE(manager->selectedSlot(), 0);
+    auto userAction = [&] {
+      QTest::keyRelease(&w, Qt::Key_Shift);
+      QTest::qWait(5);
+    };
+    manager->rename("snare");
+    userAction();
+    manager->setKind(skStream);
+    userAction();
+    h.answer(Kind::Ask, Answer::Yes);
+    manager->deleteSelected();
+    userAction();
+    QVERIFY(!p.slots[0].inUse);
+    QCOMPARE(p.song.patterns[0]->channels[0].sampleIndex, -1);
+    w.tempoStep(10);
+    userAction();
+    QCOMPARE(p.song.tempo, 130);
+
+    action(w, "Undo1")->trigger();
+    QCOMPARE(p.song.tempo, 120);
+    QCOMPARE(child<QLineEdit>(w, "tempoBox")->text(), QString("120"));
+    action(w, "Undo1")->trigger();  // the delete: the sound and its reference come back
+    QVERIFY(p.slots[0].inUse);
+    QCOMPARE(p.song.patterns[0]->channels[0].sampleIndex, 0);
+    QCOMPARE(int(p.slots[0].kind), int(skStream));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(int(p.slots[0].kind), int(skLoop));
+    QCOMPARE(p.slots[0].name, std::string("snare"));
+    action(w, "Undo1")->trigger();
+    QCOMPARE(p.slots[0].name, std::string("kick"));
+    QCOMPARE(p.slots[0].data, std::vector<int16_t>(4410, 700));
+    QVERIFY(!p.song.changed);
+    for (int i = 0; i < 4; ++i) action(w, "Redo1")->trigger();
+    QVERIFY(!p.slots[0].inUse);
+    QCOMPARE(p.song.tempo, 130);
   }
 
   void aVolumeDragIsOneStep() {
