@@ -1,0 +1,31 @@
+#pragma once
+// The steady stretch of a pattern generator's voice, four frames at a time with AVX2. The kernel
+// source (VoiceKernelAvx2.cpp) alone is compiled with -mavx2 and shares nothing with the rest of
+// the program but this plain struct, so no AVX2 code can run on a processor without it.
+// Called by the DRoX and SWooN mixers. Allocates: no. Thread: any.
+#include <cstdint>
+
+namespace vortel::voicekernel {
+
+/// A voice without fade, slide or second layer over a run of frames.
+struct SteadyVoice {
+  const int16_t* source;  ///< the sample
+  const int16_t* drive;   ///< signed overdrive curve (OverdriveSignedCurve), null: no drive
+  int32_t endIndex;       ///< the voice stops when its rounded read position reaches this
+  double position;        ///< read position in source frames; advanced by the frames done
+  double increment;
+  double gain;
+};
+
+/// Adds frame k = 0, 1, ... of the voice to mix[k], each the source frame at the rounded
+/// position (through the drive curve when there is one) times the gain, truncated, exactly as
+/// the scalar mixer does, in groups of four while all four read positions are inside
+/// [0, endIndex) and k < n. Returns the frames done (a multiple of 4); the caller does the rest.
+using SteadyKernel = int (*)(SteadyVoice& voice, int32_t* mix, int n);
+
+/// The AVX2 kernel when the processor has AVX2, otherwise null (the scalar mixer does all).
+SteadyKernel steadyKernel();
+
+int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n);
+
+}  // namespace vortel::voicekernel
