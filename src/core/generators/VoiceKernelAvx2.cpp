@@ -37,46 +37,38 @@ inline __m128i below(__m128i index, __m128i flippedEnd) {
   return _mm_cmpgt_epi32(flippedEnd, _mm_xor_si128(index, signBit()));
 }
 
-/// Four frames of a voice at the given read positions (and layer positions, or null), through
-/// the drive curve.
-inline __m128i readFour(const VoiceReads& voice, const double* position, const double* layerPosition,
-                        __m128i end) {
-  __m128i s = gather16(voice.source, _mm256_cvtpd_epi32(_mm256_loadu_pd(position)));
-  if (layerPosition != nullptr) {
-    // A layer frame outside the sample is not read: that lane averages s with itself.
-    const __m128i j = _mm256_cvtpd_epi32(_mm256_loadu_pd(layerPosition));
-    const __m128i t = _mm_mask_i32gather_epi32(s, reinterpret_cast<const int*>(voice.source), j, below(j, end), 2);
-    const __m128i sum = _mm_add_epi32(s, low16(t));
-    s = _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);  // / 2 toward zero
-  }
-  if (voice.drive != nullptr) s = driven(voice.drive, s);
-  return s;
-}
-
 }  // namespace
 
 void mixReadsAvx2(const VoiceReads& voice, const double* position, const double* layerPosition, int32_t* mix,
                   int n) {
   const __m128i end = _mm_xor_si128(_mm_set1_epi32(voice.endIndex), signBit());
   const __m256d gain = _mm256_set1_pd(voice.gain);
-  const bool layer = layerPosition != nullptr;
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    const __m128i s = readFour(voice, position + k, layer ? layerPosition + k : nullptr, end);
-    addScaled(mix + k, s, gain);
-  }
-  if (k < n) {
-    // The last frames: their positions padded with the first one, mixed into a copy.
+  alignas(16) int32_t tail[4];
+  for (int k = 0; k < n; k += 4) {
+    // A last group of fewer than four frames repeats its first position in the missing lanes
+    // and adds into a copy of its mix values.
+    const int lanes = n - k < 4 ? n - k : 4;
     double p[4], q[4];
-    alignas(16) int32_t tail[4] = {};
     for (int l = 0; l < 4; ++l) {
-      const int at = k + (k + l < n ? l : 0);
-      p[l] = position[at];
-      q[l] = layer ? layerPosition[at] : 0.0;
-      if (k + l < n) tail[l] = mix[k + l];
+      p[l] = position[k + (l < lanes ? l : 0)];
+      if (layerPosition != nullptr) q[l] = layerPosition[k + (l < lanes ? l : 0)];
     }
-    addScaled(tail, readFour(voice, p, layer ? q : nullptr, end), gain);
-    for (int l = 0; k + l < n; ++l) mix[k + l] = tail[l];
+    __m128i s = gather16(voice.source, _mm256_cvtpd_epi32(_mm256_loadu_pd(p)));
+    if (layerPosition != nullptr) {
+      // A layer frame outside the sample is not read: that lane averages s with itself.
+      const __m128i j = _mm256_cvtpd_epi32(_mm256_loadu_pd(q));
+      const __m128i t = _mm_mask_i32gather_epi32(s, reinterpret_cast<const int*>(voice.source), j, below(j, end), 2);
+      const __m128i sum = _mm_add_epi32(s, low16(t));
+      s = _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);  // / 2 toward zero
+    }
+    if (voice.drive != nullptr) s = driven(voice.drive, s);
+    if (lanes == 4) {
+      addScaled(mix + k, s, gain);
+    } else {
+      for (int l = 0; l < 4; ++l) tail[l] = l < lanes ? mix[k + l] : 0;
+      addScaled(tail, s, gain);
+      for (int l = 0; l < lanes; ++l) mix[k + l] = tail[l];
+    }
   }
 }
 
