@@ -9,9 +9,4 @@ SteadyKernel steadyKernel() {
   return kernel;
 }
 
-ReadsKernel readsKernel() {
-  static const ReadsKernel kernel = blockkernel::processorHasAvx2() ? mixReadsAvx2 : nullptr;
-  return kernel;
-}
-
 }  // namespace vortel::voicekernel

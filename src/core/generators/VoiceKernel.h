@@ -1,5 +1,5 @@
 #pragma once
-// A pattern generator's voice, four frames at a time with AVX2. The kernel
+// The steady stretch of a pattern generator's voice, four frames at a time with AVX2. The kernel
 // source (VoiceKernelAvx2.cpp) alone is compiled with -mavx2 and shares nothing with the rest of
 // the program but this plain struct, so no AVX2 code can run on a processor without it.
 // Called by the DRoX and SWooN mixers. Allocates: no. Thread: any.
@@ -11,8 +11,7 @@ namespace vortel::voicekernel {
 struct SteadyVoice {
   const int16_t* source;  ///< the sample
   const int16_t* drive;   ///< signed overdrive curve (OverdriveSignedCurve), null: no drive
-  int32_t endIndex;       ///< the voice stops when its rounded read position reaches this; at
-                          ///< most the sample's length - 1
+  int32_t endIndex;       ///< the voice stops when its rounded read position reaches this
   double position;        ///< read position in source frames; advanced by the frames done
   double increment;
   double gain;
@@ -24,28 +23,9 @@ struct SteadyVoice {
 /// [0, endIndex) and k < n. Returns the frames done (a multiple of 4); the caller does the rest.
 using SteadyKernel = int (*)(SteadyVoice& voice, int32_t* mix, int n);
 
-/// The sample reads of a voice whose read positions the caller has already summed (a sliding
-/// voice, whose increment changes as it plays).
-struct VoiceReads {
-  const int16_t* source;  ///< the sample
-  const int16_t* drive;   ///< signed overdrive curve (OverdriveSignedCurve), null: no drive
-  int32_t endIndex;       ///< at most the sample's length - 1
-  double gain;
-};
-
-/// Adds frame k of the voice to mix[k] for k in [0, n): the source frame at the rounded
-/// position[k], which must be inside [0, endIndex); with a second layer (layerPosition not null)
-/// averaged with the frame at the rounded layerPosition[k] where that is inside too (truncating
-/// toward zero); then through the drive curve, times the gain, truncated.
-using ReadsKernel = void (*)(const VoiceReads& voice, const double* position, const double* layerPosition,
-                             int32_t* mix, int n);
-
-/// The AVX2 kernels when the processor has AVX2, otherwise null (the scalar mixer does all).
+/// The AVX2 kernel when the processor has AVX2, otherwise null (the scalar mixer does all).
 SteadyKernel steadyKernel();
-ReadsKernel readsKernel();
 
 int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n);
-void mixReadsAvx2(const VoiceReads& voice, const double* position, const double* layerPosition, int32_t* mix,
-                  int n);
 
 }  // namespace vortel::voicekernel

@@ -9,7 +9,6 @@
 #include "core/engine/EngineMath.h"
 #include "core/engine/SemitoneTable.h"
 #include "core/generators/GeneratorTiming.h"
-#include "core/generators/VoiceKernel.h"
 
 namespace vortel {
 
@@ -161,7 +160,6 @@ namespace {
 /// What a run of frames shares for one voice.
 struct RunContext {
   const OverdriveCurve* curve;  ///< the voice's overdrive, null for none
-  const int16_t* signedCurve;   ///< the same as a signed curve (OverdriveSignedCurve)
   double rubberCurve;           ///< exponent of the slide curve
   double detune;                ///< rate factor of the second layer
   int32_t leftAtStart;          ///< frames left in the step at the run's first frame
@@ -171,7 +169,9 @@ struct RunContext {
 /// one unsigned compare also stops a voice whose position went negative or was lost (a damaged
 /// curve or detune), so nothing is ever read outside the sample.
 template <bool Slide, bool Layer>
-inline void slideFrame(TSwoonVoice& v, const RunContext& r, int k) {
+inline bool voiceFrame(TSwoonVoice& v, const RunContext& r, int k, int32_t& out) {
+  const long i = roundHalfEven(v.position);
+  if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
   // Slides move on every second frame: when the frames left in the step are odd.
   if (Slide && ((r.leftAtStart - k) & 1) != 0) {
     v.slideProgress += v.slideRate;
@@ -181,13 +181,6 @@ inline void slideFrame(TSwoonVoice& v, const RunContext& r, int k) {
     v.increment = shaped * v.slideRange + v.slideStart;
     if (Layer) v.layerIncrement = v.increment * r.detune;
   }
-}
-
-template <bool Slide, bool Layer>
-inline bool voiceFrame(TSwoonVoice& v, const RunContext& r, int k, int32_t& out) {
-  const long i = roundHalfEven(v.position);
-  if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) return false;
-  slideFrame<Slide, Layer>(v, r, k);
   v.position += v.increment;
   int32_t s = v.source[i];
   if (Layer) {
@@ -205,43 +198,11 @@ inline bool voiceFrame(TSwoonVoice& v, const RunContext& r, int k, int32_t& out)
 /// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice is fading or may
 /// start to. Works on a local copy, so that the stores into `mix` cannot make the compiler
 /// reload the voice's fields every frame.
-/// The steady frames of a voice with the AVX2 kernels: the read positions are summed here, one
-/// frame after the other exactly as voiceFrame sums them, and the kernel reads and mixes them.
-/// Returns the frames done; the voice's end, if any, is left to voiceFrame to find.
-template <bool Slide, bool Layer>
-int mixSteadyVectored(TSwoonVoice& v, const RunContext& r, int32_t* mix, int steady) {
-  const voicekernel::VoiceReads reads{v.source, r.signedCurve, v.endIndex, v.gain};
-  if (!Slide && !Layer) {
-    voicekernel::SteadyVoice sv{v.source, r.signedCurve, v.endIndex, v.position, v.increment, v.gain};
-    const int done = voicekernel::steadyKernel()(sv, mix, steady);
-    v.position = sv.position;
-    return done;
-  }
-  double position[kSwoonRun];
-  double layerPosition[kSwoonRun];
-  int k = 0;
-  for (; k < steady; ++k) {
-    const long i = roundHalfEven(v.position);
-    if (static_cast<unsigned long>(i) >= static_cast<unsigned long>(v.endIndex)) break;
-    slideFrame<Slide, Layer>(v, r, k);
-    position[k] = v.position;
-    v.position += v.increment;
-    if (Layer) {
-      layerPosition[k] = v.layerPosition;
-      const long j = roundHalfEven(v.layerPosition);
-      if (static_cast<unsigned long>(j) < static_cast<unsigned long>(v.endIndex)) v.layerPosition += v.layerIncrement;
-    }
-  }
-  voicekernel::readsKernel()(reads, position, Layer ? layerPosition : nullptr, mix, k);
-  return k;
-}
-
 template <bool Slide, bool Layer>
 void mixVoice(TSwoonVoice& voice, const RunContext& r, int32_t* mix, int steady, int n) {
   TSwoonVoice v = voice;
   bool ended = false;
   int k = 0;
-  if (voicekernel::readsKernel() != nullptr) k = mixSteadyVectored<Slide, Layer>(v, r, mix, steady);
   for (; k < steady; ++k) {
     int32_t out;
     if (!voiceFrame<Slide, Layer>(v, r, k, out)) {
@@ -283,8 +244,7 @@ void TSwoonEngine::mixRun(int16_t* out, int n) {
   for (int ch = 0; ch < kSwoonChannels; ++ch) {
     TSwoonVoice& v = voices_[size_t(ch)];
     if (!v.active) continue;
-    const RunContext r{v.distortion > 0 ? &(*curves_)[size_t(v.distortion)] : nullptr,
-                       v.distortion > 0 ? OverdriveSignedCurve(v.distortion) : nullptr, p.RubberCurve,
+    const RunContext r{v.distortion > 0 ? &(*curves_)[size_t(v.distortion)] : nullptr, p.RubberCurve,
                        p.Channels[ch].Detune, samplesLeft_};
     // Frames before the choke point need no fade bookkeeping.
     const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));

@@ -23,8 +23,6 @@ constexpr int kSwoonChannels = 4;  ///< channels played (the block stores 8)
 constexpr int kSwoonSteps = 16;
 /// Frames before the end of a step at which a note followed by a note starts fading.
 constexpr int32_t kSwoonChokeFrames = 65;
-/// Frames mixed at once: a run never crosses a step boundary and is at most this long.
-constexpr int kSwoonRun = 512;
 
 /// Playback state of one channel.
 struct TSwoonVoice {
@@ -121,7 +119,8 @@ class TSwoonEngine {
     std::vector<double> values;  ///< entry k: (progress after k + 1 updates)^curve
   };
 
-  static constexpr int kRun = kSwoonRun;
+  /// Frames mixed at once: a run never crosses a step boundary and is at most this long.
+  static constexpr int kRun = 512;
 
   void freshDelay();
   /// Mixes the next n (1..kRun) frames, none past the end of the current step; triggers the
