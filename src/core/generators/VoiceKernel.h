@@ -11,7 +11,8 @@ namespace vortel::voicekernel {
 struct SteadyVoice {
   const int16_t* source;  ///< the sample
   const int16_t* drive;   ///< signed overdrive curve (OverdriveSignedCurve), null: no drive
-  int32_t endIndex;       ///< the voice stops when its rounded read position reaches this
+  int32_t endIndex;       ///< the voice stops when its rounded read position reaches this; at
+                          ///< most the sample's length - 1
   double position;        ///< read position in source frames; advanced by the frames done
   double increment;
   double gain;

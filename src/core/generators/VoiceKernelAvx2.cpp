@@ -35,7 +35,7 @@ int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n) {
     const __m128i index = _mm256_cvtpd_epi32(_mm256_set_pd(p3, p2, p1, position));
     const __m128i inside = _mm_cmpgt_epi32(end, _mm_xor_si128(index, signBit));
     if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 15) break;
-    // index < endIndex = length - 2, so the frame after each read is inside the sample.
+    // index < endIndex <= length - 1, so the frame after each read is inside the sample.
     __m128i s = gather16(voice.source, index);
     if (voice.drive != nullptr) {
       // Entry s / 16 (toward zero) of the signed curve, which spans -2048..2048.
