@@ -9,4 +9,9 @@ SteadyKernel steadyKernel() {
   return kernel;
 }
 
+OutputKernel outputKernel() {
+  static const OutputKernel kernel = blockkernel::processorHasAvx2() ? outputAvx2 : nullptr;
+  return kernel;
+}
+
 }  // namespace vortel::voicekernel

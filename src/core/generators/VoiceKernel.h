@@ -1,5 +1,5 @@
 #pragma once
-// The steady stretch of a pattern generator's voice, four frames at a time with AVX2. The kernel
+// A pattern generator's steady voices and its output, four frames at a time with AVX2. The kernel
 // source (VoiceKernelAvx2.cpp) alone is compiled with -mavx2 and shares nothing with the rest of
 // the program but this plain struct, so no AVX2 code can run on a processor without it.
 // Called by the DRoX and SWooN mixers. Allocates: no. Thread: any.
@@ -24,9 +24,18 @@ struct SteadyVoice {
 /// [0, endIndex) and k < n. Returns the frames done (a multiple of 4); the caller does the rest.
 using SteadyKernel = int (*)(SteadyVoice& voice, int32_t* mix, int n);
 
-/// The AVX2 kernel when the processor has AVX2, otherwise null (the scalar mixer does all).
+/// The output of m frames through a stretch of delay cells (see TDelay::ProcessStretches): for
+/// each frame the cell y is read, round(y x feedback + round(mix x send)) stored in its place,
+/// and (mix + y) / 3 (toward zero), saturated to 16 bits, written to out, exactly as the scalar
+/// loop does (32-bit values wrap as there).
+using OutputKernel = void (*)(const int32_t* mix, int32_t* cells, int m, double send, double feedback,
+                              int16_t* out);
+
+/// The AVX2 kernels when the processor has AVX2, otherwise null (the scalar mixer does all).
 SteadyKernel steadyKernel();
+OutputKernel outputKernel();
 
 int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n);
+void outputAvx2(const int32_t* mix, int32_t* cells, int m, double send, double feedback, int16_t* out);
 
 }  // namespace vortel::voicekernel

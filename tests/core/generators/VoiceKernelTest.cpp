@@ -1,13 +1,16 @@
-// The AVX2 steady-voice kernel against the scalar mixer's formula, frame for frame, including
-// voices that end inside a group of four and positions that leave the sample.
+// The AVX2 kernels against the scalar code, frame for frame: voices that end inside a group of
+// four or leave the sample, and the output stage through the delay line.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/base/Numbers.h"
+#include "core/engine/Delay.h"
 #include "core/engine/Overdrive.h"
 #include "core/generators/VoiceKernel.h"
 
@@ -70,6 +73,49 @@ TEST(VoiceKernel, MatchesTheScalarMixerFrameForFrame) {
     if (!std::isnan(scalar.position)) {
       EXPECT_EQ(vector.position, scalar.position);
     }
+  }
+}
+
+// The output stage through the delay: the kernel over the line's stretches against Process
+// frame by frame, with lines that wrap, an index left above a shortened length, and sums so
+// large that a conversion leaves 32 bits.
+TEST(VoiceKernel, OutputMatchesTheScalarLoop) {
+  if (voicekernel::outputKernel() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+  struct Case {
+    const char* name;
+    int firstSteps, steps;  // line length before and during the run (sixteenths at tempo 120)
+    double send, feedback;
+    int32_t scale;
+  };
+  const Case cases[] = {
+      {"short line, many wraps", 0, 0, 0.45, 0.55, 30000},
+      {"shortened under its index", 8, 1, 0.3, 0.9, 30000},
+      {"sums beyond 32 bits", 1, 1, 0.98, 59.0 / 60.0, 2000000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scalar = std::make_unique<TDelay>();
+    scalar->Setup(120, c.firstSteps, c.feedback);
+    for (int f = 0; f < 40000; ++f) scalar->Process(int32_t(f % 977) * 31);
+    scalar->Setup(120, c.steps, c.feedback);
+    auto vector = std::make_unique<TDelay>(*scalar);
+    std::vector<int32_t> mix(3000);
+    for (size_t k = 0; k < mix.size(); ++k) mix[k] = int32_t(uint32_t(k * 2654435761u) % uint32_t(c.scale)) - c.scale / 2;
+    std::vector<int16_t> expected(mix.size()), got(mix.size());
+    for (size_t k = 0; k < mix.size(); ++k) {
+      int64_t sum = mix[k];
+      sum += scalar->Process(int32_t(roundHalfEven(double(sum) * c.send)));
+      expected[k] = ClipSample(long(sum / 3));
+    }
+    for (int done = 0; done < int(mix.size()); done += 509) {
+      const int n = std::min(509, int(mix.size()) - done);
+      vector->ProcessStretches(n, [&](int32_t* cells, int k, int m) {
+        voicekernel::outputKernel()(mix.data() + done + k, cells, m, c.send, c.feedback, got.data() + done + k);
+      });
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(vector->index(), scalar->index());
+    for (int f = 0; f < 70000; ++f) ASSERT_EQ(vector->Process(0), scalar->Process(0)) << f;
   }
 }
 

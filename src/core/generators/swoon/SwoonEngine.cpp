@@ -8,6 +8,7 @@
 #include "core/base/Numbers.h"
 #include "core/engine/EngineMath.h"
 #include "core/engine/SemitoneTable.h"
+#include "core/generators/GeneratorOutput.h"
 #include "core/generators/GeneratorTiming.h"
 #include "core/generators/VoiceKernel.h"
 
@@ -268,19 +269,7 @@ void TSwoonEngine::mixRun(int16_t* out, int n) {
       else mixVoice<false, false>(v, r, mix, steady, n);
     }
   }
-  if (sendFactor_ == 0.0 && delay_.silent()) {
-    // Nothing sent into a line that holds nothing: it would return and store only zeros.
-    delay_.Skip(n);
-    for (int k = 0; k < n; ++k) out[k] = ClipSample(long(mix[k] / 3));
-  } else {
-    for (int k = 0; k < n; ++k) {
-      int64_t sum = mix[k];
-      const long send = roundHalfEven(double(sum) * sendFactor_);
-      sum += delay_.Process(int32_t(send));
-      sum /= 3;  // truncates toward zero
-      out[k] = ClipSample(long(sum));
-    }
-  }
+  generatorOutput(mix, n, sendFactor_, delay_, out);
   sinceStepStart_ += n;
   samplesLeft_ -= n;
   if (samplesLeft_ <= 0) {
