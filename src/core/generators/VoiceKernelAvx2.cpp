@@ -1,4 +1,4 @@
-// The steady-voice kernel with AVX2. This file alone is compiled with -mavx2 and is only called
+// The voice and output kernels with AVX2. This file alone is compiled with -mavx2 and is only called
 // when the processor has AVX2; it includes nothing with inline functions beyond the intrinsics.
 #include <immintrin.h>
 

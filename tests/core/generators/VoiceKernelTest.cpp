@@ -100,7 +100,8 @@ TEST(VoiceKernel, OutputMatchesTheScalarLoop) {
     scalar->Setup(120, c.steps, c.feedback);
     auto vector = std::make_unique<TDelay>(*scalar);
     std::vector<int32_t> mix(3000);
-    for (size_t k = 0; k < mix.size(); ++k) mix[k] = int32_t(uint32_t(k * 2654435761u) % uint32_t(c.scale)) - c.scale / 2;
+    for (size_t k = 0; k < mix.size(); ++k)
+      mix[k] = int32_t(uint32_t(k * 2654435761u) % uint32_t(c.scale)) - c.scale / 2;
     std::vector<int16_t> expected(mix.size()), got(mix.size());
     for (size_t k = 0; k < mix.size(); ++k) {
       int64_t sum = mix[k];
@@ -110,7 +111,8 @@ TEST(VoiceKernel, OutputMatchesTheScalarLoop) {
     for (int done = 0; done < int(mix.size()); done += 509) {
       const int n = std::min(509, int(mix.size()) - done);
       vector->ProcessStretches(n, [&](int32_t* cells, int k, int m) {
-        voicekernel::outputKernel()(mix.data() + done + k, cells, m, c.send, c.feedback, got.data() + done + k);
+        voicekernel::outputKernel()(mix.data() + done + k, cells, m, c.send, c.feedback,
+                                    got.data() + done + k);
       });
     }
     EXPECT_EQ(got, expected);

@@ -123,7 +123,8 @@ void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, const int16_t* sig
   bool ended = false;
   int k = 0;
   if (const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel()) {
-    voicekernel::SteadyVoice sv{v.source, Drive ? signedCurve : nullptr, v.endIndex, v.position, v.increment, v.gain};
+    const int16_t* drive = Drive ? signedCurve : nullptr;
+    voicekernel::SteadyVoice sv{v.source, drive, v.endIndex, v.position, v.increment, v.gain};
     k = kernel(sv, mix, steady);
     v.position = sv.position;
   }
