@@ -1,12 +1,12 @@
 // Pattern generator throughput.
 //  - DroxRender: one bar of a DRoX pattern with all 8 tracks hitting on every step (overdrive on
 //    half of them, varied pitches, delay on). Counter xRealTime = seconds of rendered audio per
-//    CPU second (the silent pre-roll bar included in the cost). Target: 500 or more.
+//    CPU second (the silent pre-roll bar included in the cost). Target: 1000 or more.
 //  - SwoonRender: one bar of a SWooN pattern whose 4 channels slide on every step, two of them
 //    with a detuned layer and overdrive. Same counter and target.
 //  - Prerender400: 200 DRoX and 200 SWooN patterns of those kinds at tempos 80..160, rendered by
 //    ComputePrerender on all hardware threads (four songs of 50 + 50, since one song has only
-//    200 slots). Wall time; target: under 2 s on two cores.
+//    200 slots). Wall time; target: under 0.25 s on two cores.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

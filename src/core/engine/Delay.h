@@ -1,5 +1,6 @@
 #pragma once
 // Feedback delay line: a ring of 65537 cells holding unsaturated 32-bit sums.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -59,6 +60,27 @@ class TDelay {
     } else {
       quiet_ += uint64_t(frames);
     }
+  }
+
+  /// Process for the n frames of a run, for callers that work on many frames at once: calls
+  /// stretch(cells, k, m) for consecutive stretches of frames [k, k + m) whose cells lie one
+  /// after the other (cells[j] is read and then stored by frame k + j, and no cell twice), so
+  /// the index wraps between stretches only. Allocates: no.
+  template <class Stretch>
+  void ProcessStretches(int n, Stretch&& stretch) {
+    uint32_t i = index_;
+    for (int k = 0; k < n;) {
+      // Up to the wrap point: the end of the line, or 65536 above a shortened length.
+      const uint32_t wrap = i < end_ ? end_ : 65536;
+      const int m = int(std::min<uint32_t>(uint32_t(n - k), wrap - i));
+      stretch(cells_.data() + i, k, m);
+      i += uint32_t(m);
+      k += m;
+      if (i == wrap) i = 0;
+    }
+    index_ = i;
+    quiet_ = 0;
+    touched_ = true;
   }
 
   /// Whether every cell the line can read before the next Setup is 0, so that Process(0) returns

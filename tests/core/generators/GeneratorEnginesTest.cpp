@@ -127,5 +127,18 @@ TYPED_TEST(GeneratorEngine, FramesSingleOrInBlocksOrAsPreviewAreTheSame) {
   }
 }
 
+// With nothing sent, the silent line is only stepped on: its index must still move one cell a
+// frame, so that a send later in the preview is heard a line length later.
+TYPED_TEST(GeneratorEngine, ALineSentNothingStillMovesOn) {
+  using G = Generator<TypeParam>;
+  TypeParam& engine = *this->engine;
+  this->pattern = G::busy(97, 45, 8);
+  this->pattern.DelaySend = 0;
+  const int frames = 2 * 65536 + 777;
+  this->play(frames);
+  EXPECT_TRUE(engine.delay().silent());
+  EXPECT_EQ(int(engine.delay().index()), frames % engine.delay().length());
+}
+
 }  // namespace
 }  // namespace vortel

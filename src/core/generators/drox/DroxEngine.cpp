@@ -5,7 +5,9 @@
 
 #include "core/base/Numbers.h"
 #include "core/engine/EngineMath.h"
+#include "core/generators/GeneratorOutput.h"
 #include "core/generators/GeneratorTiming.h"
+#include "core/generators/VoiceKernel.h"
 
 namespace vortel {
 
@@ -115,10 +117,17 @@ inline bool voiceFrame(TDroxVoice& v, const OverdriveCurve* curve, int32_t& out)
 /// start to. Works on a local copy, so that the stores into `mix` cannot make the compiler
 /// reload the voice's fields every frame.
 template <bool Drive>
-void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, int32_t* mix, int steady, int n) {
+void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, const int16_t* signedCurve, int32_t* mix,
+              int steady, int n) {
   TDroxVoice v = voice;
   bool ended = false;
   int k = 0;
+  if (const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel()) {
+    const int16_t* drive = Drive ? signedCurve : nullptr;
+    voicekernel::SteadyVoice sv{v.source, drive, v.endIndex, v.position, v.increment, v.gain};
+    k = kernel(sv, mix, steady);
+    v.position = sv.position;
+  }
   for (; k < steady; ++k) {
     int32_t out;
     if (!voiceFrame<Drive>(v, curve, out)) {
@@ -157,22 +166,17 @@ void TDroxEngine::mixRun(int16_t* out, int n) {
   std::fill_n(mix, n, 0);
   const int drive = std::min(int(pattern_->Distortion), kMaxDrive);
   const OverdriveCurve* curve = drive > 0 ? &(*curves_)[size_t(drive)] : nullptr;
+  const int16_t* signedCurve = drive > 0 ? OverdriveSignedCurve(drive) : nullptr;
   // Frame k of the run is frame first + k of the step.
   const int64_t first = int64_t(sinceStepStart_) + 1;
   for (TDroxVoice& v : voices_) {
     if (!v.active) continue;
     // Frames before the choke point need no fade bookkeeping.
     const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
-    if (curve != nullptr && v.distort) mixVoice<true>(v, curve, mix, steady, n);
-    else mixVoice<false>(v, nullptr, mix, steady, n);
+    if (curve != nullptr && v.distort) mixVoice<true>(v, curve, signedCurve, mix, steady, n);
+    else mixVoice<false>(v, nullptr, nullptr, mix, steady, n);
   }
-  for (int k = 0; k < n; ++k) {
-    int64_t sum = mix[k];
-    const long send = roundHalfEven(double(sum) * sendFactor_);
-    sum += delay_.Process(int32_t(send));
-    sum /= 3;  // headroom for eight voices; truncates toward zero
-    out[k] = ClipSample(long(sum));
-  }
+  generatorOutput(mix, n, sendFactor_, delay_, out);
   sinceStepStart_ += n;
   samplesLeft_ -= n;
   if (samplesLeft_ <= 0) {

@@ -8,7 +8,9 @@
 #include "core/base/Numbers.h"
 #include "core/engine/EngineMath.h"
 #include "core/engine/SemitoneTable.h"
+#include "core/generators/GeneratorOutput.h"
 #include "core/generators/GeneratorTiming.h"
+#include "core/generators/VoiceKernel.h"
 
 namespace vortel {
 
@@ -160,6 +162,7 @@ namespace {
 /// What a run of frames shares for one voice.
 struct RunContext {
   const OverdriveCurve* curve;  ///< the voice's overdrive, null for none
+  const int16_t* signedCurve;   ///< the same as a signed curve (OverdriveSignedCurve)
   double rubberCurve;           ///< exponent of the slide curve
   double detune;                ///< rate factor of the second layer
   int32_t leftAtStart;          ///< frames left in the step at the run's first frame
@@ -203,6 +206,15 @@ void mixVoice(TSwoonVoice& voice, const RunContext& r, int32_t* mix, int steady,
   TSwoonVoice v = voice;
   bool ended = false;
   int k = 0;
+  // A voice that neither slides nor plays a second layer has a fixed increment: the AVX2 kernel
+  // takes its steady frames. (Sliding voices stay scalar: their frames are dearer to sum than
+  // to read, and gathering them was no faster.)
+  const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel();
+  if (!Slide && !Layer && kernel != nullptr) {
+    voicekernel::SteadyVoice sv{v.source, r.signedCurve, v.endIndex, v.position, v.increment, v.gain};
+    k = kernel(sv, mix, steady);
+    v.position = sv.position;
+  }
   for (; k < steady; ++k) {
     int32_t out;
     if (!voiceFrame<Slide, Layer>(v, r, k, out)) {
@@ -244,7 +256,8 @@ void TSwoonEngine::mixRun(int16_t* out, int n) {
   for (int ch = 0; ch < kSwoonChannels; ++ch) {
     TSwoonVoice& v = voices_[size_t(ch)];
     if (!v.active) continue;
-    const RunContext r{v.distortion > 0 ? &(*curves_)[size_t(v.distortion)] : nullptr, p.RubberCurve,
+    const RunContext r{v.distortion > 0 ? &(*curves_)[size_t(v.distortion)] : nullptr,
+                       v.distortion > 0 ? OverdriveSignedCurve(v.distortion) : nullptr, p.RubberCurve,
                        p.Channels[ch].Detune, samplesLeft_};
     // Frames before the choke point need no fade bookkeeping.
     const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
@@ -256,13 +269,7 @@ void TSwoonEngine::mixRun(int16_t* out, int n) {
       else mixVoice<false, false>(v, r, mix, steady, n);
     }
   }
-  for (int k = 0; k < n; ++k) {
-    int64_t sum = mix[k];
-    const long send = roundHalfEven(double(sum) * sendFactor_);
-    sum += delay_.Process(int32_t(send));
-    sum /= 3;  // truncates toward zero
-    out[k] = ClipSample(long(sum));
-  }
+  generatorOutput(mix, n, sendFactor_, delay_, out);
   sinceStepStart_ += n;
   samplesLeft_ -= n;
   if (samplesLeft_ <= 0) {

@@ -110,6 +110,7 @@ class TSwoonEngine {
   int32_t base() const { return base_; }
   /// One bar in frames: 16 x base.
   int32_t patternLength() const { return length_; }
+  const TDelay& delay() const { return delay_; }
   const TSwoonVoice& voice(int channel) const { return voices_[size_t(channel)]; }
 
  private:
