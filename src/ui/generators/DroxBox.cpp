@@ -27,18 +27,7 @@ namespace {
 constexpr int kGridLeft = 96, kGridTop = 40;
 constexpr int kVolumeTop = 180, kVolumeBottom = 280;  // sl1..sl8: Volume = 280 - top
 constexpr int kDelayLeft = 405;                       // the three delay sliders start here
-constexpr double kTurn = 2.0 * M_PI / 340.0;          // knob angle per unit
-
-int roundInt(double x) { return int(roundHalfEven(x)); }
-
-QString percent(int value) { return QString::number(value) + "%"; }
-
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 14);
-  l->setStyleSheet("font: 10px 'DejaVu Sans';");
-  return l;
-}
+constexpr double kTurn = Knob::kTurn;
 
 }  // namespace
 
@@ -102,21 +91,13 @@ void DroxBox::buildControls() {
   caption(this, "Volume", 8, kVolumeTop, 60);
   caption(this, "Drive", 8, kVolumeBottom + 15, 60);
 
-  auto knobShape = [](int centre, int r1, int r2, std::function<double(int)> angle) {
-    Knob::Shape s;
-    s.centre = QPoint(centre, centre);
-    s.r1 = r1;
-    s.r2 = r2;
-    s.angle = std::move(angle);
-    return s;
-  };
-  tempoKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
+  tempoKnob_ = new Knob(Knob::shape(9, 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
   tempoKnob_->setObjectName("tempoKnob");
   tempoKnob_->move(310, 186);
-  shuffleKnob_ = new Knob(knobShape(9, 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
+  shuffleKnob_ = new Knob(Knob::shape(9, 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
   shuffleKnob_->setObjectName("shuffleKnob");
   shuffleKnob_->move(310, 218);
-  distKnob_ = new Knob(knobShape(20, 4, 9, [](int v) { return (4 * v + 40) * kTurn; }), 63, 0, 63, this);
+  distKnob_ = new Knob(Knob::shape(20, 4, 9, [](int v) { return (4 * v + 40) * kTurn; }), 63, 0, 63, this);
   distKnob_->setObjectName("distKnob");
   distKnob_->move(310, 252);
   connect(distKnob_, &Knob::moved, this, [this](int d) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/base/FileIO.h"
+#include "core/base/Numbers.h"
 #include "core/song/SampleTable.h"
 #include "core/wav/WavWriter.h"
 #include "ui/common/Dialogs.h"
@@ -123,6 +124,15 @@ GeneratorEditorBase::BoxChange GeneratorEditorBase::numberBoxChange(const QStrin
   if (n >= lo && n <= hi) return {BoxChange::Take, QString(), n};
   return {};
 }
+
+QLabel* GeneratorEditorBase::caption(QWidget* parent, const QString& text, int x, int y, int w) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 14);
+  l->setStyleSheet("font: 10px 'DejaVu Sans';");
+  return l;
+}
+
+int GeneratorEditorBase::roundInt(double x) { return int(roundHalfEven(x)); }
 
 void GeneratorEditorBase::showNumber(QLineEdit* box, int value) {
   const QSignalBlocker quiet(box);

@@ -57,6 +57,11 @@ class GeneratorEditorBase : public QDialog, protected Session::SlotUser {
 
   /// Shows `value` in a number box without reading it back.
   static void showNumber(QLineEdit* box, int value);
+  /// A small caption label in the editors' font at (x, y), w pixels wide.
+  static QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80);
+  /// "N%" for tooltips.
+  static QString percent(int value) { return QString::number(value) + "%"; }
+  static int roundInt(double x);
 
   bool previewing() const { return previewing_; }
   /// The menu bar, for an editor's own items after the shared ones.

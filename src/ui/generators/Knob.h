@@ -25,6 +25,20 @@ class Knob : public QWidget {
     /// The pointer angle in radians for a value.
     std::function<double(int value)> angle;
   };
+  /// One unit of knob angle: a full turn is 340 units.
+  static constexpr double kTurn = 2.0 * 3.14159265358979323846 / 340.0;
+  /// A square knob centred at (c, c) with its pointer from r1 to r2.
+  static Shape shape(int c, int r1, int r2, std::function<double(int)> angle) {
+    return shape(QPoint(c, c), r1, r2, std::move(angle));
+  }
+  static Shape shape(QPoint centre, int r1, int r2, std::function<double(int)> angle) {
+    Shape s;
+    s.centre = centre;
+    s.r1 = r1;
+    s.r2 = r2;
+    s.angle = std::move(angle);
+    return s;
+  }
   /// value = base - clamp(start + dy, lo, hi).
   Knob(Shape shape, int base, int lo, int hi, QWidget* parent);
 

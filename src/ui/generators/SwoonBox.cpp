@@ -35,27 +35,9 @@ constexpr int kArrowLeft = 141, kArrowTop = kGridTop + SwoonGrid::kCellWidth + 1
 constexpr int kKeyboardTop = 236;
 constexpr int kSliderTop = 334;
 constexpr int kVolumeX = 150, kDriveX = 188, kDetuneX = 226;  // the channel knobs
-constexpr double kTurn = 2.0 * M_PI / 340.0;  // knob angle per unit
+constexpr double kTurn = Knob::kTurn;
 const QColor kLit{250, 60, 40}, kUnlit{90, 60, 50};  // lamps
 
-int roundInt(double x) { return int(roundHalfEven(x)); }
-QString percent(int value) { return QString::number(value) + "%"; }
-
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 14);
-  l->setStyleSheet("font: 10px 'DejaVu Sans';");
-  return l;
-}
-
-Knob::Shape knobShape(QPoint centre, int r1, int r2, std::function<double(int)> angle) {
-  Knob::Shape s;
-  s.centre = centre;
-  s.r1 = r1;
-  s.r2 = r2;
-  s.angle = std::move(angle);
-  return s;
-}
 
 }  // namespace
 
@@ -106,7 +88,7 @@ void SwoonBox::buildChannels() {
     labels_[size_t(c)] = s;
 
     auto knob = [&](const char* name, int x, int base, int hi, std::function<double(int)> angle) {
-      auto* k = new Knob(knobShape(QPoint(13, 12), 5, 9, std::move(angle)), base, 0, hi, this);
+      auto* k = new Knob(Knob::shape(QPoint(13, 12), 5, 9, std::move(angle)), base, 0, hi, this);
       k->setObjectName(name + n);
       k->move(x, y - 3);
       connect(k, &Knob::released, this, &SwoonBox::hideTip);
@@ -183,10 +165,10 @@ void SwoonBox::buildGridAndKeyboard() {
 }
 
 void SwoonBox::buildTimingAndSliders() {
-  tempoKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
+  tempoKnob_ = new Knob(Knob::shape(QPoint(9, 9), 2, 4, [](int v) { return (v + 20) * kTurn; }), 333, 30, 303, this);
   tempoKnob_->setObjectName("tempoKnob");
   tempoKnob_->move(270, 44);
-  shuffleKnob_ = new Knob(knobShape(QPoint(9, 9), 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
+  shuffleKnob_ = new Knob(Knob::shape(QPoint(9, 9), 2, 4, [](int v) { return 6 * v * kTurn; }), 50, 0, 50, this);
   shuffleKnob_->setObjectName("shuffleKnob");
   shuffleKnob_->move(270, 76);
   auto box = [this](const char* name, int maxLength, int y) {
