@@ -1,5 +1,6 @@
 #include "ui/bank/LoopManager.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "core/wav/SampleFile.h"
 #include "ui/bank/DupeDlg.h"
 #include "ui/bank/Stereo.h"
+#include "ui/bank/Unused.h"
 #include "ui/bank/WaveDlg.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
@@ -439,5 +441,20 @@ void LoopManager::newDrox() { refreshList(newDroxPattern(main_)); }
 void LoopManager::newSwoon() { refreshList(newSwoonPattern(main_)); }
 
 void LoopManager::importExternal() { refreshList(importWithPlugin(main_)); }
+
+void installSampleWindows(MainWindow& main) {
+  auto* manager = new LoopManager(main);
+  auto* unused = new Unused(main);
+  if (auto* button = main.findChild<ImageButton*>("samples_btn"))
+    QObject::connect(button, &ImageButton::clicked, manager, [&main, manager] {
+      manager->manage();
+      main.afterEdit();
+    });
+  if (auto* item = main.findChild<QAction*>("FindUnused1"))
+    QObject::connect(item, &QAction::triggered, unused, [&main, unused] {
+      unused->run();
+      main.afterEdit();
+    });
+}
 
 }  // namespace vortel::ui

@@ -111,4 +111,8 @@ class LoopManager : public QDialog {
   std::vector<std::pair<QWidget*, const char*>> hints_;
 };
 
+/// Creates the sample manager and "Find unused samples" for the main window's lifetime and
+/// wires `samples_btn` and the Tools item to them; the main window shows what they changed.
+void installSampleWindows(MainWindow& main);
+
 }  // namespace vortel::ui

@@ -17,14 +17,13 @@
 
 #include "ui/bank/LoopManager.h"
 #include "ui/bank/PackageCommands.h"
-#include "ui/bank/Unused.h"
 #include "ui/common/ImageButton.h"
 #include "ui/common/Pictures.h"
 #include "ui/generators/GeneratorCommands.h"
-#include "ui/main/AboutWin.h"
+#include "ui/settings/AboutWin.h"
 #include "ui/main/Autosave.h"
 #include "ui/main/SongGrid.h"
-#include "ui/main/TribeForm.h"
+#include "ui/settings/TribeForm.h"
 #include "ui/main/UndoController.h"
 #include "ui/model/ProgramFolder.h"
 #include "ui/plugins/PluginHost.h"
@@ -76,6 +75,7 @@ MainWindow::MainWindow(MainEnvironment env, Animate& animate)
   buildLowerArea(cover);
   strip_ = new ChannelStrip(*this, strip, cover);
   buildMenu();
+  installSampleWindows(*this);
   installGeneratorCommands(*this);
   DeviceWin* devices = installDeviceWin(*this);
   installPackageCommands(*this);
@@ -256,12 +256,7 @@ void MainWindow::buildMenu() {
   tools->setObjectName("Tools1");
   later(addItem(tools, "ImportPackage1", "Import sample package"));
   hidden(addItem(tools, "CreatePackage1", "Create sample package"));
-  QAction* findUnused = addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U"));
-  // The sample windows live as long as the main window; the strip shows what they changed.
-  auto* loopManager = new LoopManager(*this);
-  auto* unused = new Unused(*this);
-  connect(samplesBtn_, &ImageButton::clicked, this, [this, loopManager] { loopManager->manage(); refreshStrip(); });
-  connect(findUnused, &QAction::triggered, this, [this, unused] { unused->run(); refreshStrip(); });
+  addItem(tools, "FindUnused1", "Find unused samples", QKeySequence("Ctrl+U"));
   QMenu* delay = tools->addMenu("Global Delay Mode");
   delay->setObjectName("GlobalDelayMode1");
   delayMeasure_ = addItem(delay, "AffectMeasure1", "Changes affect measure");

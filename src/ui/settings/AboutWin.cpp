@@ -1,4 +1,4 @@
-#include "ui/main/AboutWin.h"
+#include "ui/settings/AboutWin.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/main/TribeForm.h"
+#include "ui/settings/TribeForm.h"
 
 #include <QComboBox>
 #include <QLabel>
