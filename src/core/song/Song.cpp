@@ -10,7 +10,7 @@ namespace vortel {
 
 std::array<uint8_t, 22> newSongHeader() {
   std::array<uint8_t, 22> h{};
-  std::memcpy(h.data(), "VortelTrack", 11);
+  std::memcpy(h.data(), kSongMagic, sizeof kSongMagic - 1);
   h[11] = 0x1A;
   h[12] = 1;
   h[13] = 5;

@@ -79,6 +79,9 @@ struct TSong {
   double delayFeedback = 0.4;
 };
 
+/// Every song file the program writes begins with this.
+constexpr char kSongMagic[] = "VortelTrack";
+
 /// The header written for a new song.
 std::array<uint8_t, 22> newSongHeader();
 

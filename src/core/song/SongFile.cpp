@@ -1,7 +1,10 @@
 #include "core/song/SongFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "core/song/SampleRecord.h"
@@ -181,6 +184,20 @@ Status ReadSong(Project& p, FileReader& r) {
   p.compactSampleTable();
   p.song.changed = false;
   return report.status();
+}
+
+bool IsNotASong(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return true;
+  // A plain read: a refused file keeps even its read-only attribute.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char head[sizeof kSongMagic - 1] = {};
+  if (!in.read(head, sizeof head)) return true;
+  for (size_t i = 0; i < sizeof head; ++i)
+    if (std::toupper(static_cast<unsigned char>(head[i])) != std::toupper(static_cast<unsigned char>(kSongMagic[i])))
+      return true;
+  return false;
 }
 
 Status LoadSong(Project& p, const std::string& path) {

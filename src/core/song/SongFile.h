@@ -17,6 +17,10 @@ extern const char* const kCreateSongFailedMessage;  // "An error occurred while 
 /// returned notice; a file that cannot be opened leaves the song new and empty.
 /// Thread: UI, while nothing plays. Allocates: yes.
 Status LoadSong(Project& p, const std::string& path);
+/// True for what "Open song" refuses before touching anything: a folder, or a file that opens
+/// but does not begin with the song magic (compared upper-cased, as every magic), empty files
+/// included. A file that cannot be opened is not refused here: LoadSong reports it.
+bool IsNotASong(const std::string& path);
 /// The same, from an open reader (tests and fuzzing).
 Status ReadSong(Project& p, FileReader& r);
 

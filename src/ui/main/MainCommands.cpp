@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/song/SongFile.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/ImageButton.h"
 #include "ui/generators/GeneratorCommands.h"
@@ -27,19 +28,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // ---- Song files.
 
-namespace {
-/// Every song file the program writes begins with this (compared upper-cased, as all magics).
-constexpr char kSongMagic[] = "VORTELTRACK";
-
-/// Whether `path` can be read and begins with the song magic. A file that cannot be opened is
-/// left to the song reader, which reports it; a folder is no song.
-bool unreadableOrSong(const QString& path) {
-  if (QFileInfo(path).isDir()) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return true;
-  return f.read(sizeof kSongMagic - 1).toUpper() == kSongMagic;
-}
-}  // namespace
 
 bool MainWindow::confirmDiscard() {
   if (!session_.project().song.changed) return true;
@@ -69,7 +57,7 @@ void MainWindow::openSong() {
 void MainWindow::openSongFile(const QString& path) {
   // A file that is not a song is refused before anything is touched: loading it would give a
   // song named after it, and the next Save would write over it.
-  if (!unreadableOrSong(path)) {
+  if (IsNotASong(QFile::encodeName(path).toStdString())) {
     Dialogs::tell(this, kNotASongMessage.arg(path));
     return;
   }

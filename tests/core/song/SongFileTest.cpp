@@ -343,4 +343,24 @@ TEST(SongFile, OpenAndSaveFailures) {
   EXPECT_GT(test::readFile(path).size(), 3u);
 }
 
+TEST(SongFile, WhatOpenSongRefusesBeforeLoading) {
+  TempDir dir;
+  auto file = [&](const std::string& name, const std::string& bytes) {
+    test::writeFile(dir.file(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return dir.file(name);
+  };
+  EXPECT_FALSE(IsNotASong(file("a.vt", "VortelTrack\x1a rest")));
+  EXPECT_FALSE(IsNotASong(file("b.vt", "VORTELTRACK")));  // magics compare upper-cased
+  EXPECT_TRUE(IsNotASong(file("picture.png", "\x89PNG\r\n\x1a\n....")));
+  EXPECT_TRUE(IsNotASong(file("empty.vt", "")));
+  EXPECT_TRUE(IsNotASong(file("short.vt", "Vortel")));
+  EXPECT_TRUE(IsNotASong(dir.path()));
+  EXPECT_FALSE(IsNotASong(dir.file("missing.vt"))) << "left to LoadSong, which names the failure";
+  ::chmod(dir.file("picture.png").c_str(), 0444);
+  IsNotASong(dir.file("picture.png"));
+  struct stat st {};
+  ::stat(dir.file("picture.png").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0444u) << "a refused file keeps its read-only attribute";
+}
+
 }  // namespace vortel
