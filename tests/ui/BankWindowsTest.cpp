@@ -444,7 +444,7 @@ class BankWindowsTest : public QObject {
     h.window->findChild<QAction*>("FindUnused1")->trigger();
     QCOMPARE(listed, (std::vector<int>{4, 5}));
     QVERIFY(keptOnNo);
-    QCOMPARE(h.count(Kind::Ask, Unused::kDeleteQuestion), 2);
+    QCOMPARE(h.count(Kind::Ask, LoopManager::kDeleteQuestion), 2);
     QVERIFY(!IsUsedSlot(p.slots, 4));
     QVERIFY(!IsUsedSlot(p.slots, 5));
     QVERIFY(IsUsedSlot(p.slots, 3));

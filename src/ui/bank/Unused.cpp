@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/bank/SampleLists.h"
+#include "ui/bank/LoopManager.h"
 #include "ui/common/Dialogs.h"
 #include "ui/main/MainWindow.h"
 
@@ -69,8 +70,8 @@ void Unused::deleteTicked() {
   std::vector<int> ticked;
   for (int i = 0; i < SampleNames_->count(); ++i)
     if (SampleNames_->item(i)->checkState() == Qt::Checked) ticked.push_back(slots_[size_t(i)]);
-  // Deleting cannot be undone: ask once for all of them, as the single delete does.
-  if (!ticked.empty() && Dialogs::ask(this, kDeleteQuestion) != Dialogs::Answer::Yes) return;
+  // Ask once for all of them, as the single delete does.
+  if (!ticked.empty() && Dialogs::ask(this, LoopManager::kDeleteQuestion) != Dialogs::Answer::Yes) return;
   for (int slot : ticked) main_.session().deleteSample(slot);
   rebuild();
 }

@@ -18,8 +18,6 @@ class Unused : public QDialog {
  public:
   explicit Unused(MainWindow& main);
 
-  static constexpr const char* kDeleteQuestion = "Delete this sample ?";
-
   /// Shows the dialog (through the Dialogs facade) with a fresh list.
   void run();
   /// Slot of each line.
