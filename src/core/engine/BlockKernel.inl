@@ -27,11 +27,12 @@ inline V selectV(V mask, V a, V b) { return Ops::bor(Ops::band(mask, a), Ops::ba
 struct Unit {
   // Fixed for the run.
   V rate, k, f, feedback, gainL, gainR, increment, send, on, filterOn, rampOn;
-  const int16_t* data[N];
+  alignas(32) const int16_t* data[N];
   const int16_t* drive[N];
   double readLength[N];
   bool laneOn[N];
   bool allOn, anyOn, anyDrive, filterAny, filterAll, sendOn, rampMoves, rampAll;
+  bool unitGains;  ///< every lane's gains are exactly 1 (centre, full master): round(x * 1) is x
   // Changing rarely: gate fades.
   /// readLength on lanes that play and whose fade is above 0; -infinity on the others, whose
   /// position is not held at 0 and may be negative (a damaged variator order).
@@ -102,14 +103,19 @@ inline Read stageA(Unit& u, UnitState& st) {
   r.valid = Ops::cmplt(index, u.readable);
   r.validBits = Ops::mask(r.valid);
   // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
-  uint32_t idx[N];
-  Ops::lowWords(Ops::band(biased, r.valid), idx);
-  int32_t smp[N];
-  for (int i = 0; i < N; ++i) smp[i] = u.data[i][idx[i]];
-  if (kFull && u.anyDrive)
-    for (int i = 0; i < N; ++i)
+  V s;
+  if (kFull && u.anyDrive) {
+    uint32_t idx[N];
+    Ops::lowWords(Ops::band(biased, r.valid), idx);
+    int32_t smp[N];
+    for (int i = 0; i < N; ++i) {
+      smp[i] = u.data[i][idx[i]];
       if (u.drive[i]) smp[i] = u.drive[i][smp[i] / 16];
-  const V s = Ops::fromInts(smp);
+    }
+    s = Ops::fromInts(smp);
+  } else {
+    s = Ops::readSamples(u.data, Ops::band(biased, r.valid));
+  }
 
   r.x = roundV(Ops::mul(s, st.level));
   if (kFull && u.fading) r.x = fadeLanes(u, st.level, s, r.x, r.validBits);
@@ -138,8 +144,11 @@ inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send
       x = selectV(u.filterOn, y, x);
     }
   }
-  V l = roundV(Ops::mul(x, u.gainL));
-  V r = roundV(Ops::mul(x, u.gainR));
+  V l = x, r = x;
+  if (!u.unitGains) {
+    l = roundV(Ops::mul(x, u.gainL));
+    r = roundV(Ops::mul(x, u.gainR));
+  }
   if (rd.validBits != Ops::kAllBits) {
     l = Ops::band(l, rd.valid);
     r = Ops::band(r, rd.valid);
@@ -267,6 +276,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
     alignas(32) int64_t on[N], fon[N], ron[N];
     u.allOn = u.filterAll = u.rampAll = true;
     u.anyOn = u.anyDrive = u.filterAny = u.sendOn = u.rampMoves = u.fading = false;
+    u.unitGains = true;
     for (int i = 0; i < N; ++i) {
       const blockkernel::LaneConfig& c = config[n * N + i];
       const blockkernel::LaneState& s = state[n * N + i];
@@ -301,6 +311,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
       const bool still = c.increment == 0.0 && s.level >= 0.0 && s.level <= 1.0;
       u.rampMoves = u.rampMoves || (c.ramp && !still);
       u.rampAll = u.rampAll && c.ramp;
+      u.unitGains = u.unitGains && c.gainL == 1.0 && c.gainR == 1.0;
     }
     u.rate = Ops::load(rate);
     u.k = Ops::load(k);

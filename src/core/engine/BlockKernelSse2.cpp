@@ -34,6 +34,13 @@ struct Ops {
   static V fromInts(const int32_t* s) {
     return _mm_cvtepi32_pd(_mm_unpacklo_epi32(_mm_cvtsi32_si128(s[0]), _mm_cvtsi32_si128(s[1])));
   }
+  /// Frame i of each lane's audio, i the low 32 bits of the lane's biased index.
+  static V readSamples(const int16_t* const* data, V biased) {
+    uint32_t i[2];
+    lowWords(biased, i);
+    const int32_t s[2] = {data[0][i[0]], data[1][i[1]]};
+    return fromInts(s);
+  }
   /// Lanes (A, B) of l and r -> (left, right) of the pair.
   static V pairSums(V l, V r) { return _mm_add_pd(_mm_unpacklo_pd(l, r), _mm_unpackhi_pd(l, r)); }
   static __m128d fold(V v) { return v; }

@@ -4,6 +4,8 @@
 // load) every per-step and per-tick value is fixed, so a block is cut into runs up to the next
 // event; each run hands the channels' fixed configuration to a block kernel (BlockKernel.inl),
 // then the events of the run's last frame are handled exactly as renderFrame handles them.
+#include <emmintrin.h>
+
 #include "core/engine/Overdrive.h"
 #include "core/engine/Sequencer.h"
 
@@ -77,6 +79,24 @@ void Sequencer::renderRun(int frames) {
 
 namespace {
 
+// The dry sums clipped to 16 bits, four frames at a time. The sums are whole numbers well inside
+// 32 bits (twelve channels of at most 2^17 each), so a conversion and a saturating pack give
+// exactly ClipSample of each.
+void clipDry(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
+  int j = 0;
+  for (; j + 4 <= frames; j += 4) {
+    const __m128i a = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_load_pd(&sums[j].dryL)),
+                                         _mm_cvtpd_epi32(_mm_load_pd(&sums[j + 1].dryL)));
+    const __m128i b = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_load_pd(&sums[j + 2].dryL)),
+                                         _mm_cvtpd_epi32(_mm_load_pd(&sums[j + 3].dryL)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_packs_epi32(a, b));
+  }
+  for (; j < frames; ++j) {
+    out[2 * j] = ClipSample(int64_t(sums[j].dryL));
+    out[2 * j + 1] = ClipSample(int64_t(sums[j].dryR));
+  }
+}
+
 bool anySends(const blockkernel::FrameSums* sums, int frames) {
   bool sends = false;
   for (int j = 0; j < frames; ++j) sends = sends | (sums[j].sendL != 0.0) | (sums[j].sendR != 0.0);
@@ -96,6 +116,10 @@ void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_
     });
     delayL_.EndRun(frames, storedL);
     delayR_.EndRun(frames, storedR);
+  } else if (runState_ == kRunning) {
+    clipDry(sums, frames, out);
+    delayL_.Skip(frames);
+    delayR_.Skip(frames);
   } else {
     mixWith(sums, frames, out, [](const blockkernel::FrameSums&, int64_t&, int64_t&) {});
     delayL_.Skip(frames);
