@@ -41,18 +41,15 @@ struct Ops {
   }
   static V fromInts(const int32_t* s) { return _mm256_cvtepi32_pd(_mm_setr_epi32(s[0], s[1], s[2], s[3])); }
   /// Frame i of each lane's audio, i the low 32 bits of the lane's biased index: one gather of
-  /// the aligned 32-bit words holding the frames, then each lane's half of its word. An aligned
-  /// word lies in the same page as its frame, so reading its other half never faults.
+  /// the 32-bit words that end with the frames, shifted down signed. The two bytes before a
+  /// frame are always readable: the frame before it, or the heap block's header before frame 0
+  /// (the silent sound keeps a spare frame there).
   static V readSamples(const int16_t* const* data, V biased) {
     const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
     const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(data)),
                                           _mm256_add_epi64(index, index));
-    const __m256i word = _mm256_andnot_si256(_mm256_set1_epi64x(3), addr);
-    const __m128i w = _mm256_i64gather_epi32(static_cast<const int*>(nullptr), word, 1);
-    // A frame in the word's low half moves up 16 bits first; then both halves shift down signed.
-    const __m256i up = _mm256_slli_epi64(_mm256_andnot_si256(addr, _mm256_set1_epi64x(2)), 3);
-    const __m128i upShift = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(up, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-    return _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_sllv_epi32(w, upShift), 16));
+    const __m128i w = _mm256_i64gather_epi32(reinterpret_cast<const int*>(-2), addr, 1);
+    return _mm256_cvtepi32_pd(_mm_srai_epi32(w, 16));
   }
   /// Lanes (A0, B0, A1, B1) of l and r -> (left0, right0, left1, right1) of the two pairs.
   static V pairSums(V l, V r) { return _mm256_add_pd(_mm256_unpacklo_pd(l, r), _mm256_unpackhi_pd(l, r)); }
