@@ -28,7 +28,8 @@ struct Unit {
   // Fixed for the run.
   V rate, k, f, feedback, gainL, gainR, increment, send, on, filterOn, rampOn;
   alignas(32) const int16_t* data[N];
-  const int16_t* drive[N];
+  alignas(32) const int16_t* drive[N];  ///< null on lanes without drive
+  alignas(16) int32_t driveOn[N];       ///< -1 on lanes with drive, else 0
   double readLength[N];
   bool laneOn[N];
   bool allOn, anyOn, anyDrive, filterAny, filterAll, sendOn, rampMoves, rampAll;
@@ -108,19 +109,8 @@ inline Read stageA(Unit& u, UnitState& st) {
   r.valid = Ops::cmplt(biased, u.readable);
   r.validBits = Ops::mask(r.valid);
   // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
-  V s;
-  if (kFull && u.anyDrive) {
-    uint32_t idx[N];
-    Ops::lowWords(Ops::band(biased, r.valid), idx);
-    int32_t smp[N];
-    for (int i = 0; i < N; ++i) {
-      smp[i] = u.data[i][idx[i]];
-      if (u.drive[i]) smp[i] = u.drive[i][smp[i] / 16];
-    }
-    s = Ops::fromInts(smp);
-  } else {
-    s = Ops::readSamples(u.data, Ops::band(biased, r.valid));
-  }
+  const V s = kFull && u.anyDrive ? Ops::readDriven(u.data, u.drive, u.driveOn, Ops::band(biased, r.valid))
+                                  : Ops::readSamples(u.data, Ops::band(biased, r.valid));
 
   r.x = roundV(Ops::mul(s, st.level));
   if (kFull && u.fading) r.x = fadeLanes(u, st.level, s, r.x, r.validBits);
@@ -323,6 +313,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
       b1[i] = s.b1;
       u.data[i] = c.data;
       u.drive[i] = c.drive;
+      u.driveOn[i] = c.drive ? -1 : 0;
       u.fade[i] = s.fade;
       u.allOn = u.allOn && c.on;
       u.anyOn = u.anyOn || c.on;

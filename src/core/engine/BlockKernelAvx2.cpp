@@ -40,16 +40,30 @@ struct Ops {
     out[3] = uint32_t(_mm_extract_epi32(lo, 3));
   }
   static V fromInts(const int32_t* s) { return _mm256_cvtepi32_pd(_mm_setr_epi32(s[0], s[1], s[2], s[3])); }
-  /// Frame i of each lane's audio, i the low 32 bits of the lane's biased index: one gather of
-  /// the 32-bit words that end with the frames, shifted down signed. The two bytes before a
-  /// frame are always readable: the frame before it, or the heap block's header before frame 0
-  /// (the silent sound keeps a spare frame there).
-  static V readSamples(const int16_t* const* data, V biased) {
+  /// The 32-bit words that end with the 16-bit entries at `bases` + 2 x `offsets` (byte
+  /// addresses), one gather; lanes outside `mask` keep `keep`. Reading the two bytes before an
+  /// entry never faults: they are the entry before it, or for the first frame of a sound the
+  /// heap block's header (the silent sound keeps a spare frame there), and for the first entry
+  /// of a drive curve the data the curves begin after.
+  static __m128i wordsEndingAt(const int16_t* const* bases, __m256i offsets, __m128i keep, __m128i mask) {
+    const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(bases)),
+                                          _mm256_add_epi64(offsets, offsets));
+    return _mm256_mask_i64gather_epi32(keep, reinterpret_cast<const int*>(-2), addr, mask, 1);
+  }
+  /// Frame i of each lane's audio as 32-bit integers, i the low 32 bits of the biased index.
+  static __m128i samples(const int16_t* const* data, V biased) {
     const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
-    const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(data)),
-                                          _mm256_add_epi64(index, index));
-    const __m128i w = _mm256_i64gather_epi32(reinterpret_cast<const int*>(-2), addr, 1);
-    return _mm256_cvtepi32_pd(_mm_srai_epi32(w, 16));
+    return _mm_srai_epi32(wordsEndingAt(data, index, _mm_setzero_si128(), _mm_set1_epi32(-1)), 16);
+  }
+  static V readSamples(const int16_t* const* data, V biased) { return _mm256_cvtepi32_pd(samples(data, biased)); }
+  /// The same through each lane's drive curve, entry s / 16 (toward zero), on the lanes of
+  /// `driveOn`; the others keep their sample.
+  static V readDriven(const int16_t* const* data, const int16_t* const* drive, const int32_t* driveOn, V biased) {
+    const __m128i s = samples(data, biased);
+    const __m128i q = _mm_srai_epi32(_mm_add_epi32(s, _mm_and_si128(_mm_srai_epi32(s, 31), _mm_set1_epi32(15))), 4);
+    const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i*>(driveOn));
+    const __m128i d = wordsEndingAt(drive, _mm256_cvtepi32_epi64(q), _mm_slli_epi32(s, 16), on);
+    return _mm256_cvtepi32_pd(_mm_srai_epi32(d, 16));
   }
   /// Lanes (A0, B0, A1, B1) of l and r -> (left0, right0, left1, right1) of the two pairs.
   static V pairSums(V l, V r) { return _mm256_add_pd(_mm256_unpacklo_pd(l, r), _mm256_unpackhi_pd(l, r)); }

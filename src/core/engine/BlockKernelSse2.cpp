@@ -41,6 +41,15 @@ struct Ops {
     const int32_t s[2] = {data[0][i[0]], data[1][i[1]]};
     return fromInts(s);
   }
+  /// The same through each lane's drive curve (lanes with a null curve are read plainly).
+  static V readDriven(const int16_t* const* data, const int16_t* const* drive, const int32_t*, V biased) {
+    uint32_t i[2];
+    lowWords(biased, i);
+    int32_t s[2] = {data[0][i[0]], data[1][i[1]]};
+    for (int k = 0; k < 2; ++k)
+      if (drive[k]) s[k] = drive[k][s[k] / 16];
+    return fromInts(s);
+  }
   /// Lanes (A, B) of l and r -> (left, right) of the pair.
   static V pairSums(V l, V r) { return _mm_add_pd(_mm_unpacklo_pd(l, r), _mm_unpackhi_pd(l, r)); }
   static __m128d fold(V v) { return v; }
