@@ -33,6 +33,7 @@ void Sequencer::renderRun(int frames) {
   using blockkernel::LaneState;
   LaneConfig config[kChannels];
   LaneState state[kChannels];
+  runSends_ = false;
   for (int c = 0; c < kChannels; ++c) {
     const ChannelVoice& v = voices_[size_t(c)];
     const PairMixerState& mixer = mixers_[size_t(c / 2)];
@@ -52,6 +53,7 @@ void Sequencer::renderRun(int frames) {
     lc.send = send_[size_t(c / 2)];
     lc.on = v.active && stepPos_ >= v.startStep;
     lc.filterOn = !v.bypass;
+    runSends_ = runSends_ || (lc.on && lc.send != 0.0);
     LaneState& ls = state[c];
     ls.position = v.position;
     ls.level = a ? mixer.levelA : mixer.levelB;
@@ -97,18 +99,12 @@ void clipDry(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
   }
 }
 
-bool anySends(const blockkernel::FrameSums* sums, int frames) {
-  bool sends = false;
-  for (int j = 0; j < frames; ++j) sends = sends | (sums[j].sendL != 0.0) | (sums[j].sendR != 0.0);
-  return sends;
-}
-
 }  // namespace
 
 void Sequencer::mixFrames(const blockkernel::FrameSums* sums, int frames, int16_t* out) {
   // A silent delay line fed nothing gives nothing and is only moved on: the usual case for songs
   // without delay sends, and once their echoes have died away.
-  if (!delayL_.silent() || !delayR_.silent() || anySends(sums, frames)) {
+  if (!delayL_.silent() || !delayR_.silent() || runSends_) {
     int32_t storedL = 0, storedR = 0;
     mixWith(sums, frames, out, [&](const blockkernel::FrameSums& s, int64_t& l, int64_t& r) {
       l += delayL_.ProcessInRun(int32_t(s.sendL), storedL);
