@@ -21,8 +21,8 @@ inline V roundV(V x) {
   const V m = Ops::set1(kRoundMagic);
   return Ops::sub(Ops::add(x, m), m);
 }
-/// mask ? a : b
-inline V selectV(V mask, V a, V b) { return Ops::bor(Ops::band(mask, a), Ops::bandnot(mask, b)); }
+/// mask ? a : b (lanes of mask all ones or all zeros)
+inline V selectV(V mask, V a, V b) { return Ops::select(mask, a, b); }
 
 struct Unit {
   // Fixed for the run.

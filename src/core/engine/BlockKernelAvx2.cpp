@@ -29,6 +29,7 @@ struct Ops {
   static V band(V a, V b) { return _mm256_and_pd(a, b); }
   static V bandnot(V a, V b) { return _mm256_andnot_pd(a, b); }  // ~a & b
   static V bor(V a, V b) { return _mm256_or_pd(a, b); }
+  static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
   static void lowWords(V v, uint32_t* out) {
     const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v),

@@ -25,6 +25,7 @@ struct Ops {
   static V band(V a, V b) { return _mm_and_pd(a, b); }
   static V bandnot(V a, V b) { return _mm_andnot_pd(a, b); }  // ~a & b
   static V bor(V a, V b) { return _mm_or_pd(a, b); }
+  static V select(V mask, V a, V b) { return bor(band(mask, a), bandnot(mask, b)); }
   static int mask(V v) { return _mm_movemask_pd(v); }
   static void lowWords(V v, uint32_t* out) {
     const __m128i b = _mm_castpd_si128(v);
