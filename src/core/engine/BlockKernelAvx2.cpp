@@ -31,16 +31,6 @@ struct Ops {
   static V bor(V a, V b) { return _mm256_or_pd(a, b); }
   static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
-  static void lowWords(V v, uint32_t* out) {
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v),
-                                                        _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0));
-    const __m128i lo = _mm256_castsi256_si128(packed);
-    out[0] = uint32_t(_mm_cvtsi128_si32(lo));
-    out[1] = uint32_t(_mm_extract_epi32(lo, 1));
-    out[2] = uint32_t(_mm_extract_epi32(lo, 2));
-    out[3] = uint32_t(_mm_extract_epi32(lo, 3));
-  }
-  static V fromInts(const int32_t* s) { return _mm256_cvtepi32_pd(_mm_setr_epi32(s[0], s[1], s[2], s[3])); }
   /// The 32-bit words that end with the 16-bit entries at `bases` + 2 x `offsets` (byte
   /// addresses), one gather; lanes outside `mask` keep `keep`. Reading the two bytes before an
   /// entry never faults: they are the entry before it, or for the first frame of a sound the
