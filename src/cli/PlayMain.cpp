@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Session session;
+  Session session(UndoHistory::Limits{0, 0});  // nothing here undoes
   if (!bank.load(session, program, quiet)) return 1;
   if (!cli::openSong(session, songPath, program, quiet)) return 1;
 

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   // Ctrl+C or kill while rendering: stop at the next block, remove the partial file, say so.
   catchInterrupts();
 
-  Session session;
+  Session session(UndoHistory::Limits{0, 0});  // nothing here undoes
   if (!bank.load(session, program, quiet)) return 1;
   if (!cli::openSong(session, songPath, program, quiet)) return 1;
 

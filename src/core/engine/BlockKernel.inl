@@ -21,20 +21,28 @@ inline V roundV(V x) {
   const V m = Ops::set1(kRoundMagic);
   return Ops::sub(Ops::add(x, m), m);
 }
-/// mask ? a : b
-inline V selectV(V mask, V a, V b) { return Ops::bor(Ops::band(mask, a), Ops::bandnot(mask, b)); }
+/// mask ? a : b (lanes of mask all ones or all zeros)
+inline V selectV(V mask, V a, V b) { return Ops::select(mask, a, b); }
 
 struct Unit {
   // Fixed for the run.
   V rate, k, f, feedback, gainL, gainR, increment, send, on, filterOn, rampOn;
-  const int16_t* data[N];
-  const int16_t* drive[N];
+  alignas(32) const int16_t* data[N];
+  alignas(32) const int16_t* drive[N];  ///< null on lanes without drive
+  alignas(16) int32_t driveOn[N];       ///< -1 on lanes with drive, else 0
   double readLength[N];
   bool laneOn[N];
   bool allOn, anyOn, anyDrive, filterAny, filterAll, sendOn, rampMoves, rampAll;
+  bool unitGains;  ///< every lane's gains are exactly 1 (centre, full master): round(x * 1) is x
+  /// Every rate and position is at least 0 (not NaN): positions only grow, no hold at 0 needed.
+  bool forward;
+  /// Channels of units with unit gains and no send are summed lane by lane and paired per frame.
+  bool mono;
   // Changing rarely: gate fades.
-  /// readLength on lanes that play and whose fade is above 0; -infinity on the others, whose
-  /// position is not held at 0 and may be negative (a damaged variator order).
+  /// readLength + kRoundMagic on lanes that play and whose fade is above 0, compared with the
+  /// biased position (index < readLength exactly when the biased index is below it); -infinity
+  /// on the others, whose position is not held at 0 and may be negative (a damaged variator
+  /// order).
   V readable;
   int32_t fade[N];
   bool fading;
@@ -47,7 +55,7 @@ struct UnitState {
 inline void setReadable(Unit& u) {
   alignas(32) double r[N];
   for (int i = 0; i < N; ++i)
-    r[i] = u.laneOn[i] && u.fade[i] > kFadeSilentK ? u.readLength[i] : -__builtin_huge_val();
+    r[i] = u.laneOn[i] && u.fade[i] > kFadeSilentK ? u.readLength[i] + kRoundMagic : -__builtin_huge_val();
   u.readable = Ops::load(r);
 }
 
@@ -91,25 +99,18 @@ template <bool kFull>
 inline Read stageA(Unit& u, UnitState& st) {
   const V zero = Ops::zero();
   V pos = Ops::add(st.position, u.rate);
-  pos = Ops::bandnot(Ops::cmplt(pos, zero), pos);  // negative -> 0 (NaN stays NaN)
+  if (!u.forward) pos = Ops::bandnot(Ops::cmplt(pos, zero), pos);  // negative -> 0 (NaN stays NaN)
   if (kFull && !u.allOn) pos = selectV(u.on, pos, st.position);
   st.position = pos;
 
-  const V m = Ops::set1(kRoundMagic);
-  const V biased = Ops::add(pos, m);
-  const V index = Ops::sub(biased, m);  // round(position); NaN and huge values fail below
+  // round(position) + kRoundMagic; NaN and huge values fail the comparison.
+  const V biased = Ops::add(pos, Ops::set1(kRoundMagic));
   Read r;
-  r.valid = Ops::cmplt(index, u.readable);
+  r.valid = Ops::cmplt(biased, u.readable);
   r.validBits = Ops::mask(r.valid);
   // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
-  uint32_t idx[N];
-  Ops::lowWords(Ops::band(biased, r.valid), idx);
-  int32_t smp[N];
-  for (int i = 0; i < N; ++i) smp[i] = u.data[i][idx[i]];
-  if (kFull && u.anyDrive)
-    for (int i = 0; i < N; ++i)
-      if (u.drive[i]) smp[i] = u.drive[i][smp[i] / 16];
-  const V s = Ops::fromInts(smp);
+  const V s = kFull && u.anyDrive ? Ops::readDriven(u.data, u.drive, u.driveOn, Ops::band(biased, r.valid))
+                                  : Ops::readSamples(u.data, Ops::band(biased, r.valid));
 
   r.x = roundV(Ops::mul(s, st.level));
   if (kFull && u.fading) r.x = fadeLanes(u, st.level, s, r.x, r.validBits);
@@ -117,9 +118,10 @@ inline Read stageA(Unit& u, UnitState& st) {
   return r;
 }
 
-/// Stage B: filter, pan, and the pairs' sums added to `dry` and their rounded sends to `send`.
+/// Stage B: filter, pan, and the pairs' sums added to `dry` and their rounded sends to `send`;
+/// units with unit gains and no send add their channels to `mono` instead (see pairMono).
 template <bool kFull>
-inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send) {
+inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send, V& mono) {
   V x = rd.x;
   if (kFull && u.filterAny) {
     const V nb0 = Ops::add(Ops::mul(u.k, st.b0),
@@ -138,8 +140,15 @@ inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send
       x = selectV(u.filterOn, y, x);
     }
   }
-  V l = roundV(Ops::mul(x, u.gainL));
-  V r = roundV(Ops::mul(x, u.gainR));
+  if (u.mono) {
+    mono = Ops::add(mono, !kFull || rd.validBits != Ops::kAllBits ? Ops::band(x, rd.valid) : x);
+    return;
+  }
+  V l = x, r = x;
+  if (!u.unitGains) {
+    l = roundV(Ops::mul(x, u.gainL));
+    r = roundV(Ops::mul(x, u.gainR));
+  }
   if (rd.validBits != Ops::kAllBits) {
     l = Ops::band(l, rd.valid);
     r = Ops::band(r, rd.valid);
@@ -148,6 +157,10 @@ inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send
   dry = Ops::add(dry, lr);
   if (kFull && u.sendOn) send = Ops::add(send, roundV(Ops::mul(lr, u.send)));
 }
+
+/// The channel sums of the mono units, as (left, right) pairs: with unit gains both sides of a
+/// pair are the sum of its two channels.
+inline V pairMono(V dry, V mono) { return Ops::add(dry, Ops::pairSums(mono, mono)); }
 
 /// Adds (or, for the first group, stores) a frame's sums.
 inline void putSums(blockkernel::FrameSums& out, V dry, V send, bool first) {
@@ -174,15 +187,20 @@ template <int G, bool kFull>
 void renderGroup(Unit* const* group, UnitState* const* states, int frames, bool first,
                  blockkernel::FrameSums* sums) {
   UnitState st[G];
+  bool anyMono = false;
 #pragma GCC unroll 6
-  for (int g = 0; g < G; ++g) st[g] = *states[g];
+  for (int g = 0; g < G; ++g) {
+    st[g] = *states[g];
+    anyMono = anyMono || group[g]->mono;
+  }
   for (int j = 0; j < frames; ++j) {
-    V d = Ops::zero(), e = Ops::zero();
+    V d = Ops::zero(), e = Ops::zero(), m = Ops::zero();
 #pragma GCC unroll 6
     for (int g = 0; g < G; ++g) {
       const Read rd = stageA<kFull>(*group[g], st[g]);
-      stageB<kFull>(*group[g], st[g], rd, d, e);
+      stageB<kFull>(*group[g], st[g], rd, d, e, m);
     }
+    if (anyMono) d = pairMono(d, m);
     putSums(sums[j], d, e, first);
   }
 #pragma GCC unroll 6
@@ -215,12 +233,17 @@ template <int G>
 void stageBChunk(Unit* const* units, UnitState* const* states, const Read (*reads)[kChunk], int n,
                  blockkernel::FrameSums* sums) {
   UnitState st[G];
+  bool anyMono = false;
 #pragma GCC unroll 6
-  for (int g = 0; g < G; ++g) st[g] = *states[g];
+  for (int g = 0; g < G; ++g) {
+    st[g] = *states[g];
+    anyMono = anyMono || units[g]->mono;
+  }
   for (int j = 0; j < n; ++j) {
-    V d = Ops::zero(), e = Ops::zero();
+    V d = Ops::zero(), e = Ops::zero(), m = Ops::zero();
 #pragma GCC unroll 6
-    for (int g = 0; g < G; ++g) stageB<true>(*units[g], st[g], reads[g][j], d, e);
+    for (int g = 0; g < G; ++g) stageB<true>(*units[g], st[g], reads[g][j], d, e, m);
+    if (anyMono) d = pairMono(d, m);
     putSums(sums[j], d, e, true);
   }
 #pragma GCC unroll 6
@@ -267,6 +290,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
     alignas(32) int64_t on[N], fon[N], ron[N];
     u.allOn = u.filterAll = u.rampAll = true;
     u.anyOn = u.anyDrive = u.filterAny = u.sendOn = u.rampMoves = u.fading = false;
+    u.unitGains = u.forward = true;
     for (int i = 0; i < N; ++i) {
       const blockkernel::LaneConfig& c = config[n * N + i];
       const blockkernel::LaneState& s = state[n * N + i];
@@ -289,6 +313,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
       b1[i] = s.b1;
       u.data[i] = c.data;
       u.drive[i] = c.drive;
+      u.driveOn[i] = c.drive ? -1 : 0;
       u.fade[i] = s.fade;
       u.allOn = u.allOn && c.on;
       u.anyOn = u.anyOn || c.on;
@@ -301,7 +326,10 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
       const bool still = c.increment == 0.0 && s.level >= 0.0 && s.level <= 1.0;
       u.rampMoves = u.rampMoves || (c.ramp && !still);
       u.rampAll = u.rampAll && c.ramp;
+      u.unitGains = u.unitGains && c.gainL == 1.0 && c.gainR == 1.0;
+      u.forward = u.forward && c.rate >= 0.0 && s.position >= 0.0;
     }
+    u.mono = u.unitGains && !u.sendOn;
     u.rate = Ops::load(rate);
     u.k = Ops::load(k);
     u.f = Ops::load(f);

@@ -29,6 +29,7 @@ struct Ops {
   static V band(V a, V b) { return _mm256_and_pd(a, b); }
   static V bandnot(V a, V b) { return _mm256_andnot_pd(a, b); }  // ~a & b
   static V bor(V a, V b) { return _mm256_or_pd(a, b); }
+  static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
   static void lowWords(V v, uint32_t* out) {
     const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v),
@@ -40,6 +41,31 @@ struct Ops {
     out[3] = uint32_t(_mm_extract_epi32(lo, 3));
   }
   static V fromInts(const int32_t* s) { return _mm256_cvtepi32_pd(_mm_setr_epi32(s[0], s[1], s[2], s[3])); }
+  /// The 32-bit words that end with the 16-bit entries at `bases` + 2 x `offsets` (byte
+  /// addresses), one gather; lanes outside `mask` keep `keep`. Reading the two bytes before an
+  /// entry never faults: they are the entry before it, or for the first frame of a sound the
+  /// heap block's header (the silent sound keeps a spare frame there), and for the first entry
+  /// of a drive curve the data the curves begin after.
+  static __m128i wordsEndingAt(const int16_t* const* bases, __m256i offsets, __m128i keep, __m128i mask) {
+    const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(bases)),
+                                          _mm256_add_epi64(offsets, offsets));
+    return _mm256_mask_i64gather_epi32(keep, reinterpret_cast<const int*>(-2), addr, mask, 1);
+  }
+  /// Frame i of each lane's audio as 32-bit integers, i the low 32 bits of the biased index.
+  static __m128i samples(const int16_t* const* data, V biased) {
+    const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
+    return _mm_srai_epi32(wordsEndingAt(data, index, _mm_setzero_si128(), _mm_set1_epi32(-1)), 16);
+  }
+  static V readSamples(const int16_t* const* data, V biased) { return _mm256_cvtepi32_pd(samples(data, biased)); }
+  /// The same through each lane's drive curve, entry s / 16 (toward zero), on the lanes of
+  /// `driveOn`; the others keep their sample.
+  static V readDriven(const int16_t* const* data, const int16_t* const* drive, const int32_t* driveOn, V biased) {
+    const __m128i s = samples(data, biased);
+    const __m128i q = _mm_srai_epi32(_mm_add_epi32(s, _mm_and_si128(_mm_srai_epi32(s, 31), _mm_set1_epi32(15))), 4);
+    const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i*>(driveOn));
+    const __m128i d = wordsEndingAt(drive, _mm256_cvtepi32_epi64(q), _mm_slli_epi32(s, 16), on);
+    return _mm256_cvtepi32_pd(_mm_srai_epi32(d, 16));
+  }
   /// Lanes (A0, B0, A1, B1) of l and r -> (left0, right0, left1, right1) of the two pairs.
   static V pairSums(V l, V r) { return _mm256_add_pd(_mm256_unpacklo_pd(l, r), _mm256_unpackhi_pd(l, r)); }
   static __m128d fold(V v) { return _mm_add_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)); }

@@ -25,6 +25,7 @@ struct Ops {
   static V band(V a, V b) { return _mm_and_pd(a, b); }
   static V bandnot(V a, V b) { return _mm_andnot_pd(a, b); }  // ~a & b
   static V bor(V a, V b) { return _mm_or_pd(a, b); }
+  static V select(V mask, V a, V b) { return bor(band(mask, a), bandnot(mask, b)); }
   static int mask(V v) { return _mm_movemask_pd(v); }
   static void lowWords(V v, uint32_t* out) {
     const __m128i b = _mm_castpd_si128(v);
@@ -33,6 +34,22 @@ struct Ops {
   }
   static V fromInts(const int32_t* s) {
     return _mm_cvtepi32_pd(_mm_unpacklo_epi32(_mm_cvtsi32_si128(s[0]), _mm_cvtsi32_si128(s[1])));
+  }
+  /// Frame i of each lane's audio, i the low 32 bits of the lane's biased index.
+  static V readSamples(const int16_t* const* data, V biased) {
+    uint32_t i[2];
+    lowWords(biased, i);
+    const int32_t s[2] = {data[0][i[0]], data[1][i[1]]};
+    return fromInts(s);
+  }
+  /// The same through each lane's drive curve (lanes with a null curve are read plainly).
+  static V readDriven(const int16_t* const* data, const int16_t* const* drive, const int32_t*, V biased) {
+    uint32_t i[2];
+    lowWords(biased, i);
+    int32_t s[2] = {data[0][i[0]], data[1][i[1]]};
+    for (int k = 0; k < 2; ++k)
+      if (drive[k]) s[k] = drive[k][s[k] / 16];
+    return fromInts(s);
   }
   /// Lanes (A, B) of l and r -> (left, right) of the pair.
   static V pairSums(V l, V r) { return _mm_add_pd(_mm_unpacklo_pd(l, r), _mm_unpackhi_pd(l, r)); }

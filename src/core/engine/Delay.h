@@ -68,6 +68,13 @@ class TDelay {
   /// the index wraps between stretches only. Allocates: no.
   template <class Stretch>
   void ProcessStretches(int n, Stretch&& stretch) {
+    StretchesInRun(n, stretch);
+    quiet_ = 0;
+    touched_ = true;
+  }
+  /// The same for a run whose stored values the caller ORs together for EndRun. Allocates: no.
+  template <class Stretch>
+  void StretchesInRun(int n, Stretch&& stretch) {
     uint32_t i = index_;
     for (int k = 0; k < n;) {
       // Up to the wrap point: the end of the line, or 65536 above a shortened length.
@@ -79,8 +86,6 @@ class TDelay {
       if (i == wrap) i = 0;
     }
     index_ = i;
-    quiet_ = 0;
-    touched_ = true;
   }
 
   /// Whether every cell the line can read before the next Setup is 0, so that Process(0) returns

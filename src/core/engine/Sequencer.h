@@ -241,6 +241,7 @@ class Sequencer {
   blockkernel::RunKernel kernel_ = blockkernel::renderRunSse2;
   bool kernelIsAvx2_ = false;
   blockkernel::FrameSums runSums_[kMaxRun];
+  bool runSends_ = false;  ///< a playing channel of the run sends to the delay
 };
 
 }  // namespace vortel

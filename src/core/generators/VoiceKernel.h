@@ -18,11 +18,14 @@ struct SteadyVoice {
   double gain;
 };
 
-/// Adds frame k = 0, 1, ... of the voice to mix[k], each the source frame at the rounded
-/// position (through the drive curve when there is one) times the gain, truncated, exactly as
-/// the scalar mixer does, in groups of four while all four read positions are inside
-/// [0, endIndex) and k < n. Returns the frames done (a multiple of 4); the caller does the rest.
-using SteadyKernel = int (*)(SteadyVoice& voice, int32_t* mix, int n);
+/// Adds frame k = 0, 1, ... of each of `count` voices (1..kMaxSteadyVoices) to mix[k], each the
+/// source frame at the rounded position (through the drive curve when there is one) times the
+/// gain, truncated, exactly as the scalar mixer does, in groups of four frames while all read
+/// positions of the group are inside [0, endIndex) for every voice and k < n. Returns the frames
+/// done (a multiple of 4), the same for every voice; the caller does the rest. A voice's
+/// positions are a chain of additions, one a frame: several voices side by side overlap theirs.
+constexpr int kMaxSteadyVoices = 4;
+using SteadyKernel = int (*)(SteadyVoice* voices, int count, int32_t* mix, int n);
 
 /// The output of m frames through a stretch of delay cells (see TDelay::ProcessStretches): for
 /// each frame the cell y is read, round(y x feedback + round(mix x send)) stored in its place,
@@ -35,7 +38,7 @@ using OutputKernel = void (*)(const int32_t* mix, int32_t* cells, int m, double 
 SteadyKernel steadyKernel();
 OutputKernel outputKernel();
 
-int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n);
+int mixSteadyAvx2(SteadyVoice* voices, int count, int32_t* mix, int n);
 void outputAvx2(const int32_t* mix, int32_t* cells, int m, double send, double feedback, int16_t* out);
 
 }  // namespace vortel::voicekernel

@@ -17,38 +17,78 @@ inline __m128i gather16(const int16_t* table, __m128i index) {
 
 }  // namespace
 
-int mixSteadyAvx2(SteadyVoice& voice, int32_t* mix, int n) {
+namespace {
+
+/// One voice's state in the loop of mixSteady.
+struct Lane {
+  const int16_t* source;
+  const int16_t* drive;
+  __m128i end;  ///< endIndex with the sign bit flipped
+  __m256d gain;
+  double increment, position;
+};
+
+/// Four frames of one voice: false (nothing done) when a read position is outside.
+inline bool steadyGroup(Lane& v, __m128i& sum) {
   // An unsigned compare as a signed one: both sides with the sign bit flipped. It also stops a
   // position that is negative, too large for 32 bits (converted to 0x80000000) or not a number.
   const __m128i signBit = _mm_set1_epi32(int(0x80000000u));
-  const __m128i end = _mm_xor_si128(_mm_set1_epi32(voice.endIndex), signBit);
-  const __m256d gain = _mm256_set1_pd(voice.gain);
-  const double increment = voice.increment;
-  double position = voice.position;
+  // The positions are summed one frame after the other, as the scalar mixer does.
+  const double p1 = v.position + v.increment;
+  const double p2 = p1 + v.increment;
+  const double p3 = p2 + v.increment;
+  // Rounded to nearest, ties to even (the rounding mode lrint uses).
+  const __m128i index = _mm256_cvtpd_epi32(_mm256_set_pd(p3, p2, p1, v.position));
+  const __m128i inside = _mm_cmpgt_epi32(v.end, _mm_xor_si128(index, signBit));
+  if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 15) return false;
+  // index < endIndex <= length - 1, so the frame after each read is inside the sample.
+  __m128i s = gather16(v.source, index);
+  if (v.drive != nullptr) {
+    // Entry s / 16 (toward zero) of the signed curve, which spans -2048..2048.
+    const __m128i bias = _mm_srli_epi32(_mm_srai_epi32(s, 31), 28);  // 15 for negative s
+    s = gather16(v.drive, _mm_srai_epi32(_mm_add_epi32(s, bias), 4));
+  }
+  sum = _mm_add_epi32(sum, _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(s), v.gain)));
+  v.position = p3 + v.increment;
+  return true;
+}
+
+template <int V>
+int mixSteady(SteadyVoice* voices, int32_t* mix, int n) {
+  Lane lane[V];
+  for (int i = 0; i < V; ++i) {
+    const SteadyVoice& sv = voices[i];
+    lane[i] = {sv.source, sv.drive, _mm_xor_si128(_mm_set1_epi32(sv.endIndex), _mm_set1_epi32(int(0x80000000u))),
+               _mm256_set1_pd(sv.gain), sv.increment, sv.position};
+  }
   int k = 0;
   for (; k + 4 <= n; k += 4) {
-    // The positions are summed one frame after the other, as the scalar mixer does.
-    const double p1 = position + increment;
-    const double p2 = p1 + increment;
-    const double p3 = p2 + increment;
-    // Rounded to nearest, ties to even (the rounding mode lrint uses).
-    const __m128i index = _mm256_cvtpd_epi32(_mm256_set_pd(p3, p2, p1, position));
-    const __m128i inside = _mm_cmpgt_epi32(end, _mm_xor_si128(index, signBit));
-    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 15) break;
-    // index < endIndex <= length - 1, so the frame after each read is inside the sample.
-    __m128i s = gather16(voice.source, index);
-    if (voice.drive != nullptr) {
-      // Entry s / 16 (toward zero) of the signed curve, which spans -2048..2048.
-      const __m128i bias = _mm_srli_epi32(_mm_srai_epi32(s, 31), 28);  // 15 for negative s
-      s = gather16(voice.drive, _mm_srai_epi32(_mm_add_epi32(s, bias), 4));
+    Lane next[V];
+    __m128i sum = _mm_setzero_si128();
+    bool all = true;
+    for (int i = 0; i < V; ++i) {
+      next[i] = lane[i];
+      all = steadyGroup(next[i], sum) && all;
     }
-    const __m128i out = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(s), gain));
+    if (!all) break;  // the group is left to the caller, for every voice
+    for (int i = 0; i < V; ++i) lane[i].position = next[i].position;
     __m128i* at = reinterpret_cast<__m128i*>(mix + k);
-    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), out));
-    position = p3 + increment;
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), sum));
   }
-  voice.position = position;
+  for (int i = 0; i < V; ++i) voices[i].position = lane[i].position;
   return k;
+}
+
+}  // namespace
+
+int mixSteadyAvx2(SteadyVoice* voices, int count, int32_t* mix, int n) {
+  switch (count) {
+    case 1: return mixSteady<1>(voices, mix, n);
+    case 2: return mixSteady<2>(voices, mix, n);
+    case 3: return mixSteady<3>(voices, mix, n);
+    case 4: return mixSteady<4>(voices, mix, n);
+    default: return 0;
+  }
 }
 
 namespace {

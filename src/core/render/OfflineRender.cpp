@@ -1,5 +1,7 @@
 #include "core/render/OfflineRender.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -56,8 +58,17 @@ void discardFrames(Sequencer& seq, int64_t frames) {
   }
 }
 
+// MonoFold of every frame; four frames at a time: l + r in 32 bits, then round((l + r) / 2) with
+// halves to even as (s + (floor(s / 2) & 1)) >> 1, written to both halves of the frame.
 void foldInPlace(int16_t* frames, int count) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(frames + 2 * i);
+    const __m128i s = _mm_madd_epi16(_mm_loadu_si128(p), _mm_set1_epi16(1));
+    const __m128i m = _mm_srai_epi32(_mm_add_epi32(s, _mm_and_si128(_mm_srai_epi32(s, 1), _mm_set1_epi32(1))), 1);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(m, _mm_set1_epi32(0xffff)), _mm_slli_epi32(m, 16)));
+  }
+  for (; i < count; ++i) {
     const int16_t m = MonoFold(frames[2 * i], frames[2 * i + 1]);
     frames[2 * i] = frames[2 * i + 1] = m;
   }

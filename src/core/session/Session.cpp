@@ -44,8 +44,10 @@ std::string DefaultBankPath() {
   return {};
 }
 
-Session::Session()
-    : project_(std::make_unique<Project>()), sequencer_(std::make_unique<Sequencer>(*project_)) {
+Session::Session() : Session(UndoHistory::Limits{}) {}
+
+Session::Session(UndoHistory::Limits undo)
+    : project_(std::make_unique<Project>()), sequencer_(std::make_unique<Sequencer>(*project_)), history_(undo) {
   newSong();
 }
 

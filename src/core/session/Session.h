@@ -34,6 +34,9 @@ std::string DefaultBankPath();
 class Session {
  public:
   Session();
+  /// `undo` limits the undo history; steps = 0 keeps none (the command-line programs, which
+  /// never undo, so loading a song does not copy it).
+  explicit Session(UndoHistory::Limits undo);
   ~Session();
 
   Project& project() { return *project_; }

@@ -174,6 +174,10 @@ std::shared_ptr<const UndoHistory::State> UndoHistory::capture(const Project& p,
 
 void UndoHistory::reset(const Project& p, std::mutex& engineLock, bool saved) {
   states_.clear();
+  position_ = 0;
+  saved_ = -1;
+  bytes_ = 0;
+  if (limits_.steps == 0) return;
   states_.push_back(capture(p, engineLock, nullptr));
   position_ = 0;
   saved_ = saved ? 0 : -1;
@@ -181,6 +185,7 @@ void UndoHistory::reset(const Project& p, std::mutex& engineLock, bool saved) {
 }
 
 bool UndoHistory::checkpoint(Project& p, std::mutex& engineLock) {
+  if (limits_.steps == 0) return false;
   if (states_.empty()) {
     reset(p, engineLock, !p.song.changed);
     return false;
@@ -198,6 +203,10 @@ bool UndoHistory::checkpoint(Project& p, std::mutex& engineLock) {
 }
 
 void UndoHistory::markSaved(Project& p, std::mutex& engineLock) {
+  if (limits_.steps == 0) {
+    p.song.changed = false;
+    return;
+  }
   if (states_.empty()) return reset(p, engineLock, true);
   states_[position_] = capture(p, engineLock, states_[position_].get());
   saved_ = long(position_);

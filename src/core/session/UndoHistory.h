@@ -31,7 +31,7 @@ bool SamePatternContent(const TPattern& a, const TPattern& b);
 class UndoHistory {
  public:
   struct Limits {
-    size_t steps = 100;                 ///< undo steps kept (states = steps + 1)
+    size_t steps = 100;                 ///< undo steps kept (states = steps + 1); 0: no history at all
     size_t bytes = size_t(512) << 20;   ///< memory the states may hold together
   };
   explicit UndoHistory(Limits limits);
@@ -39,7 +39,7 @@ class UndoHistory {
   ~UndoHistory();
 
   /// Forgets every step; the live project becomes the only state, and the saved one when
-  /// `saved` (New song, Open song).
+  /// `saved` (New song, Open song). Without steps nothing is kept.
   void reset(const Project& p, std::mutex& engineLock, bool saved = true);
   /// Records the live project as a new step when it differs from the current state; redo steps
   /// are dropped. Sets the song's changed flag from the position. True when a step was added.

@@ -63,7 +63,7 @@ TEST(VoiceKernel, MatchesTheScalarMixerFrameForFrame) {
     SteadyVoice scalar{sample.data(), curve, end, c.position, c.increment, c.gain};
     scalarFrames(scalar, c.drive, expected.data(), 0, c.frames);
     SteadyVoice vector{sample.data(), curve, end, c.position, c.increment, c.gain};
-    const int done = voicekernel::steadyKernel()(vector, got.data(), c.frames);
+    const int done = voicekernel::steadyKernel()(&vector, 1, got.data(), c.frames);
     EXPECT_EQ(done % 4, 0);
     if (std::isfinite(c.position) && c.increment > 0.0 && c.position < end) {
       EXPECT_GT(done, 0);
@@ -73,6 +73,38 @@ TEST(VoiceKernel, MatchesTheScalarMixerFrameForFrame) {
     if (!std::isnan(scalar.position)) {
       EXPECT_EQ(vector.position, scalar.position);
     }
+  }
+}
+
+// Several voices side by side stop together at the first group any of them cannot do; each then
+// goes on alone from there, and the sums are the scalar ones.
+TEST(VoiceKernel, VoicesSideBySideMatchTheScalarMixer) {
+  if (voicekernel::steadyKernel() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+  std::vector<int16_t> sample(3000);
+  for (size_t i = 0; i < sample.size(); ++i) sample[i] = int16_t(uint16_t(i * 2654435761u >> 7));
+  const int32_t end = int32_t(sample.size()) - 2;
+  struct Voice {
+    double position, increment, gain;
+    int drive;
+  };
+  const Voice voices[] = {{0.0, 1.0, 0.8, 0}, {0.5, 0.5, 1.3, 40}, {double(end) - 200.3, 0.9, 1.0, 0}, {3.25, 0.73, -1.5, 5}};
+  for (int count = 2; count <= voicekernel::kMaxSteadyVoices; ++count) {
+    SCOPED_TRACE(count);
+    const int frames = 400;
+    std::vector<int32_t> expected(frames, 0), got(frames, 0);
+    SteadyVoice group[voicekernel::kMaxSteadyVoices];
+    for (int i = 0; i < count; ++i) {
+      const Voice& v = voices[i];
+      const int16_t* curve = v.drive > 0 ? OverdriveSignedCurve(v.drive) : nullptr;
+      SteadyVoice scalar{sample.data(), curve, end, v.position, v.increment, v.gain};
+      scalarFrames(scalar, v.drive, expected.data(), 0, frames);
+      group[i] = scalar;
+      group[i].position = v.position;
+    }
+    const int done = voicekernel::steadyKernel()(group, count, got.data(), frames);
+    EXPECT_EQ(done, count >= 3 ? 220 : 400) << "the third voice ends after 222 frames";
+    for (int i = 0; i < count; ++i) scalarFrames(group[i], voices[i].drive, got.data(), done, frames);
+    EXPECT_EQ(got, expected);
   }
 }
 

@@ -164,6 +164,20 @@ TEST(UndoHistory, HistoryIsBoundedBySteps) {
   EXPECT_TRUE(s.project().song.changed);
 }
 
+TEST(UndoHistory, WithoutStepsNothingIsKeptAndASaveStillClearsTheChangedFlag) {
+  Session s(UndoHistory::Limits{0, 0});
+  EXPECT_EQ(s.history().bytes(), 0u) << "opening the song kept no copy of it";
+  s.project().song.masterVolume = 7;
+  s.project().song.changed = true;
+  EXPECT_FALSE(s.checkpoint());
+  EXPECT_FALSE(s.undo());
+  EXPECT_EQ(s.project().song.masterVolume, 7);
+  const test::TempDir dir;
+  ASSERT_TRUE(s.saveSong(dir.file("a.vt"), false).ok());
+  EXPECT_FALSE(s.project().song.changed);
+  EXPECT_EQ(s.history().bytes(), 0u);
+}
+
 TEST(UndoHistory, HistoryIsBoundedByMemory) {
   Session s;
   const size_t one = [&] {

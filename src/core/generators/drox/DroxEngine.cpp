@@ -113,19 +113,19 @@ inline bool voiceFrame(TDroxVoice& v, const OverdriveCurve* curve, int32_t& out)
   return true;
 }
 
-/// Adds frames [0, n) of a voice to `mix`; from frame `steady` on the voice is fading or may
-/// start to. Works on a local copy, so that the stores into `mix` cannot make the compiler
-/// reload the voice's fields every frame.
+/// Adds frames [done, n) of a voice to `mix` (frames before `done` are in it already); from
+/// frame `steady` on the voice is fading or may start to. Works on a local copy, so that the
+/// stores into `mix` cannot make the compiler reload the voice's fields every frame.
 template <bool Drive>
 void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, const int16_t* signedCurve, int32_t* mix,
-              int steady, int n) {
+              int done, int steady, int n) {
   TDroxVoice v = voice;
   bool ended = false;
-  int k = 0;
-  if (const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel()) {
+  int k = done;
+  if (const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel(); kernel && k < steady) {
     const int16_t* drive = Drive ? signedCurve : nullptr;
     voicekernel::SteadyVoice sv{v.source, drive, v.endIndex, v.position, v.increment, v.gain};
-    k = kernel(sv, mix, steady);
+    k += kernel(&sv, 1, mix + k, steady - k);
     v.position = sv.position;
   }
   for (; k < steady; ++k) {
@@ -161,6 +161,33 @@ void mixVoice(TDroxVoice& voice, const OverdriveCurve* curve, const int16_t* sig
 
 }  // namespace
 
+void TDroxEngine::mixSteadyTogether(const int* steady, const int16_t* signedCurve, int32_t* mix, int* done) {
+  const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel();
+  if (kernel == nullptr) return;
+  // The voices with steady frames ahead, up to four at a time, over the frames all of them have.
+  voicekernel::SteadyVoice group[voicekernel::kMaxSteadyVoices];
+  int track[voicekernel::kMaxSteadyVoices];
+  int count = 0, frames = 0;
+  auto flush = [&] {
+    const int k = count > 1 ? kernel(group, count, mix, frames) : 0;
+    for (int i = 0; i < count; ++i) {
+      voices_[size_t(track[i])].position = group[i].position;
+      done[track[i]] = k;
+    }
+    count = 0;
+  };
+  for (int t = 0; t < kDroxTracks; ++t) {
+    if (steady[t] < 4) continue;
+    const TDroxVoice& v = voices_[size_t(t)];
+    const bool drive = signedCurve != nullptr && v.distort;
+    group[count] = {v.source, drive ? signedCurve : nullptr, v.endIndex, v.position, v.increment, v.gain};
+    track[count] = t;
+    frames = count == 0 ? steady[t] : std::min(frames, steady[t]);
+    if (++count == voicekernel::kMaxSteadyVoices) flush();
+  }
+  flush();
+}
+
 void TDroxEngine::mixRun(int16_t* out, int n) {
   int32_t mix[kRun];
   std::fill_n(mix, n, 0);
@@ -169,12 +196,18 @@ void TDroxEngine::mixRun(int16_t* out, int n) {
   const int16_t* signedCurve = drive > 0 ? OverdriveSignedCurve(drive) : nullptr;
   // Frame k of the run is frame first + k of the step.
   const int64_t first = int64_t(sinceStepStart_) + 1;
-  for (TDroxVoice& v : voices_) {
-    if (!v.active) continue;
+  int steady[kDroxTracks], done[kDroxTracks] = {};
+  for (int t = 0; t < kDroxTracks; ++t) {
+    const TDroxVoice& v = voices_[size_t(t)];
     // Frames before the choke point need no fade bookkeeping.
-    const int steady = v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
-    if (curve != nullptr && v.distort) mixVoice<true>(v, curve, signedCurve, mix, steady, n);
-    else mixVoice<false>(v, nullptr, nullptr, mix, steady, n);
+    steady[t] = !v.active || v.fade > 1 ? 0 : int(std::clamp(int64_t(v.choke) - first, int64_t(0), int64_t(n)));
+  }
+  mixSteadyTogether(steady, signedCurve, mix, done);
+  for (int t = 0; t < kDroxTracks; ++t) {
+    TDroxVoice& v = voices_[size_t(t)];
+    if (!v.active) continue;
+    if (curve != nullptr && v.distort) mixVoice<true>(v, curve, signedCurve, mix, done[t], steady[t], n);
+    else mixVoice<false>(v, nullptr, nullptr, mix, done[t], steady[t], n);
   }
   generatorOutput(mix, n, sendFactor_, delay_, out);
   sinceStepStart_ += n;

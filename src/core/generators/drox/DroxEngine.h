@@ -108,6 +108,9 @@ class TDroxEngine {
  private:
   /// Frames mixed at once: a run never crosses a step boundary and is at most this long.
   static constexpr int kRun = 512;
+  /// The steady frames of the voices that have them (steady[t] frames of track t), several
+  /// voices side by side in the AVX2 kernel; done[t] receives the frames of track t it mixed.
+  void mixSteadyTogether(const int* steady, const int16_t* signedCurve, int32_t* mix, int* done);
 
   void freshDelay();
   /// Mixes the next n (1..kRun) frames, none past the end of the current step; triggers the

@@ -212,7 +212,7 @@ void mixVoice(TSwoonVoice& voice, const RunContext& r, int32_t* mix, int steady,
   const voicekernel::SteadyKernel kernel = voicekernel::steadyKernel();
   if (!Slide && !Layer && kernel != nullptr) {
     voicekernel::SteadyVoice sv{v.source, r.signedCurve, v.endIndex, v.position, v.increment, v.gain};
-    k = kernel(sv, mix, steady);
+    k = kernel(&sv, 1, mix, steady);
     v.position = sv.position;
   }
   for (; k < steady; ++k) {
