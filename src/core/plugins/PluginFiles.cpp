@@ -1,7 +1,5 @@
 #include "core/plugins/PluginFiles.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -54,35 +52,15 @@ ReturnedDocument ReadReturnedDocument(const std::string& path) {
   return doc;
 }
 
-Status StripWavHeader(const std::string& path) {
-  // The frames move 44 bytes toward the start in place: the file is the render's own and only an
-  // intermediate for the plug-in, so it needs neither a second copy nor a second sync to disk.
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (!f) return Status::error(kSongFileFailedMessage);
-  std::vector<uint8_t> chunk(size_t(1) << 20);
-  long readAt = long(kWavHeaderSize), writeAt = 0;
-  bool ok = true;
-  for (size_t n; ok;) {
-    ok = std::fseek(f, readAt, SEEK_SET) == 0;
-    n = ok ? std::fread(chunk.data(), 1, chunk.size(), f) : 0;
-    if (n == 0) break;
-    ok = std::fseek(f, writeAt, SEEK_SET) == 0 && std::fwrite(chunk.data(), 1, n, f) == n;
-    readAt += long(n);
-    writeAt += long(n);
-  }
-  ok = ok && !std::ferror(f) && std::fflush(f) == 0 && ::ftruncate(::fileno(f), off_t(writeAt)) == 0;
-  if (std::fclose(f) != 0 || !ok) return Status::error(ioErrorText(kWaveWriteErrorPrefix));
-  return Status::success();
-}
-
 Status ExportSong(Sequencer& seq, const std::string& path, int blockBytes, const TPlugin* plugin, int headerA,
                   int headerB, const RenderProgress& progress, const RenderOptions& options,
                   const std::function<void()>& idle) {
-  Status st = RenderSongToWav(seq, path, blockBytes, progress, options);
+  RenderOptions raw = options;
+  raw.headerless = plugin != nullptr;
+  Status st = RenderSongToWav(seq, path, blockBytes, progress, raw);
   if (!st.ok() || !plugin) return st;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return st;  // an empty render leaves no file
-  if (st = StripWavHeader(path); !st.ok()) return st;
   std::string file1 = path, file2;
   if (RunPlugin(*plugin, headerA, headerB, file1, file2, {}, idle)) return Status::success();
   // The user asked for a file of the plug-in's kind: leave a playable WAV file instead of raw

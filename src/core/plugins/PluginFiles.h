@@ -44,7 +44,4 @@ Status ExportSong(Sequencer& seq, const std::string& path, int blockBytes, const
                   int headerB, const RenderProgress& progress = {}, const RenderOptions& options = {},
                   const std::function<void()>& idle = {});
 
-/// Drops the 44-byte header of the WAV file `path` written by a render, leaving its frames.
-Status StripWavHeader(const std::string& path);
-
 }  // namespace vortel

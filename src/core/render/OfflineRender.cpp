@@ -77,22 +77,24 @@ void foldInPlace(int16_t* frames, int count) {
 // Streams rendered frames into a WAV-file that replaces its target only when complete.
 class WavFileSink {
  public:
-  bool open(const std::string& path) {
+  bool open(const std::string& path, bool headerless = false) {
+    header_ = headerless ? 0 : kWavHeaderSize;
     const uint8_t blank[kWavHeaderSize] = {};
-    return w_.open(path) && w_.write(blank, sizeof blank);
+    return w_.open(path) && w_.write(blank, header_);
   }
   bool write(const int16_t* frames, int count) { return w_.write(frames, size_t(count) * 4); }
   Status finish() {
-    const uint64_t data = w_.written() - kWavHeaderSize;
+    const uint64_t data = w_.written() - header_;
     if (data > kMaxWavDataBytes) return Status::error(kWaveTooLargeMessage);
     const auto header = MakeWavHeader(2, 44100, uint32_t(data));
-    if (!w_.writeAt(0, header.data(), header.size()) || !w_.commit())
+    if ((header_ && !w_.writeAt(0, header.data(), header.size())) || !w_.commit())
       return Status::error(ioErrorText(kWaveWriteErrorPrefix));
     return Status::success();
   }
 
  private:
   SafeFileWriter w_;
+  size_t header_ = kWavHeaderSize;
 };
 
 // The edit pattern as the play and next pattern, loop mode, timing from that pattern, delay lines
@@ -131,7 +133,7 @@ Status RenderPatternToWav(Sequencer& seq, int pattern, const std::string& path,
 Status RenderSongToWav(Sequencer& seq, const std::string& path, int blockBytes,
                        const RenderProgress& progress, const RenderOptions& options) {
   WavFileSink sink;
-  if (!sink.open(path)) return Status::error(kSongFileFailedMessage);
+  if (!sink.open(path, options.headerless)) return Status::error(kSongFileFailedMessage);
   SequencerStateGuard guard(seq);
   if (progress) progress(0);
   seq.setSequencerMode(true);

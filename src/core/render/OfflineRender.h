@@ -37,6 +37,9 @@ constexpr int16_t MonoFold(int16_t l, int16_t r) {
 struct RenderOptions {
   /// Write the true stereo frames instead of the mono fold (both channels round((L + R) / 2)).
   bool stereo = false;
+  /// Write only the frames, without the WAV header (the song export for a plug-in); the size
+  /// limit of a WAV-file still applies.
+  bool headerless = false;
   /// Checked once per block: when it reads true the render stops, removes its partial file and
   /// returns a failed status saying it was cancelled (Ctrl+C in the command-line renderer, the
   /// Cancel button of the render window).

@@ -137,4 +137,32 @@ TEST_F(OwnPlugins, FlacExportDecodesToTheSongsFrames) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST_F(OwnPlugins, FlacExportKeepsEveryFrameOfAnyLength) {
+  // No frames; fewer than one block; the encoder's block (1152 frames) and the plug-in's reads
+  // (16384 frames) not filled at the end; equal channels (mid/side) turning distinct mid-file.
+  for (const size_t count : {size_t(0), size_t(1), size_t(1153), size_t(40000)}) {
+    TempDir dir;
+    std::vector<int16_t> frames(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+      frames[2 * i] = int16_t((int(i) * 977) % 65536 - 32768);
+      frames[2 * i + 1] = i < 20000 ? frames[2 * i] : int16_t(-frames[2 * i] - 1);
+    }
+    const std::string song = dir.file("song.flac");
+    test::writeFile(song, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(frames.data()),
+                                               reinterpret_cast<const uint8_t*>(frames.data() + frames.size())));
+    const test::RunResult run = test::runProgram({plugin("FLAC export").executable, "1", "5", song});
+    ASSERT_EQ(run.status, 0) << count << ": " << run.err;
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(song.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << count << ": " << sf_strerror(nullptr);
+    EXPECT_EQ(info.channels, 2);
+    std::vector<int16_t> decoded(frames.size() + 2);  // room for one frame too many
+    EXPECT_EQ(sf_readf_short(f, decoded.data(), sf_count_t(count + 1)), sf_count_t(count));
+    sf_close(f);
+    decoded.resize(frames.size());
+    EXPECT_EQ(decoded, frames) << count;
+  }
+}
+
 }  // namespace vortel
