@@ -141,6 +141,7 @@ inline void stageB(const Unit& u, UnitState& st, const Read& rd, V& dry, V& send
     }
   }
   if (u.mono) {
+    // Without the full frame nothing else needs the valid bits, and a mask costs less than a test.
     mono = Ops::add(mono, !kFull || rd.validBits != Ops::kAllBits ? Ops::band(x, rd.valid) : x);
     return;
   }

@@ -128,8 +128,9 @@ int32_t feedLine(TDelay& line, const blockkernel::FrameSums* sums, int side, int
   return _mm_cvtsi128_si32(_mm_or_si128(stored, _mm_srli_si128(stored, 4)));
 }
 
-// The dry sums plus the echoes, clipped to 16 bits, two frames at a time (whole numbers well
-// inside 32 bits, as in clipDry).
+// The dry sums plus the echoes, clipped to 16 bits, two frames at a time. Still whole numbers
+// well inside 32 bits: with the feedback held below 68/72 a cell holds at most 18 times the
+// largest send sum (itself at most that of twelve channels), as feedLine's roundings rely on too.
 void clipWithEchoes(const blockkernel::FrameSums* sums, const int32_t* echoL, const int32_t* echoR, int frames,
                     int16_t* out) {
   int j = 0;
