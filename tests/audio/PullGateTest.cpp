@@ -29,6 +29,9 @@ TEST(PullGate, NoPullWhileClosedAndTheFirstPullSeesThePriming) {
           primed = false;
         }
         ++queue;
+        // A pull takes a while, as a block render does: a close() that did not wait for it would
+        // return in the middle.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
         pulls.fetch_add(1);
         gate.leave();
       }

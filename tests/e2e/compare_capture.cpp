@@ -63,7 +63,8 @@ SilenceWalk walkSkippingSilence(const std::vector<short>& ren, const std::vector
   SilenceWalk w;
   const long capFrames = long(cap.size() / 2);
   auto same = [&](long r, long c) {
-    return c < capFrames && ren[size_t(r) * 2] == cap[size_t(c) * 2] && ren[size_t(r) * 2 + 1] == cap[size_t(c) * 2 + 1];
+    return c < capFrames && ren[size_t(r) * 2] == cap[size_t(c) * 2] &&
+           ren[size_t(r) * 2 + 1] == cap[size_t(c) * 2 + 1];
   };
   auto silent = [&](long c) { return c < capFrames && !cap[size_t(c) * 2] && !cap[size_t(c) * 2 + 1]; };
   long c = from + offset;
