@@ -9,6 +9,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioOutput.h"
+#include "audio/PullGate.h"
 
 namespace vortel {
 
@@ -66,7 +67,7 @@ void onStreamError(RtAudioError::Type type, const std::string& text) {
 
 class RtDevice final : public AudioDevice {
  public:
-  explicit RtDevice(OutputType type) : type_(type) {
+  explicit RtDevice(OutputType type) : type_(type), keepsRunning_(type == OutputType::Jack) {
     snd_lib_error_set_handler(quietAlsa);
     CerrParked parked;
     rt_ = std::make_unique<RtAudio>(apiOf(type));
@@ -117,6 +118,16 @@ class RtDevice final : public AudioDevice {
       underrunsAtOpen_ = gRecoveredUnderruns.load(std::memory_order_relaxed);
       granted_ = int(granted);
       bufferedFrames_ = long(granted) * long(options.numberOfBuffers);  // ALSA tells what it set
+      if (keepsRunning_) {
+        // Starting a JACK stream activates the client and connects its ports, which takes the
+        // server several cycles: it is done once here, and Play and Stop open and close the gate.
+        try {
+          rt_->startStream();
+        } catch (const RtAudioError&) {
+          rt_->closeStream();
+          throw;
+        }
+      }
       return OpenResult::Opened;
     } catch (const RtAudioError& e) {
       const std::string text = e.getMessage();
@@ -146,6 +157,7 @@ class RtDevice final : public AudioDevice {
     CerrParked parked;
     try {
       if (rt_->isStreamOpen() && !rt_->isStreamRunning()) rt_->startStream();
+      if (keepsRunning_) gate_.open();
       return true;
     } catch (const RtAudioError& e) {
       error = e.getMessage();
@@ -154,6 +166,10 @@ class RtDevice final : public AudioDevice {
   }
 
   void stop() override {
+    if (keepsRunning_) {
+      gate_.close();
+      return;
+    }
     CerrParked parked;
     try {
       // Abort, not stop: what is queued is dropped at once instead of being played out.
@@ -163,6 +179,7 @@ class RtDevice final : public AudioDevice {
   }
 
   void close() override {
+    gate_.close();
     CerrParked parked;
     try {
       if (rt_->isStreamOpen()) {
@@ -174,7 +191,7 @@ class RtDevice final : public AudioDevice {
   }
 
   bool isOpen() const override { return rt_->isStreamOpen(); }
-  bool isRunning() const override { return rt_->isStreamRunning(); }
+  bool isRunning() const override { return rt_->isStreamRunning() && (!keepsRunning_ || gate_.isOpen()); }
   uint64_t underflows() const override {
     return underflows_.load(std::memory_order_relaxed) + gRecoveredUnderruns.load(std::memory_order_relaxed) -
            underrunsAtOpen_;
@@ -189,7 +206,12 @@ class RtDevice final : public AudioDevice {
   static int callback(void* out, void*, unsigned frames, double, RtAudioStreamStatus status, void* user) {
     auto* self = static_cast<RtDevice*>(user);
     if (status & RTAUDIO_OUTPUT_UNDERFLOW) self->underflows_.fetch_add(1, std::memory_order_relaxed);
+    if (self->keepsRunning_ && !self->gate_.enter()) {
+      std::memset(out, 0, size_t(frames) * 4);
+      return 0;
+    }
     self->pull_(static_cast<int16_t*>(out), int(frames), self->user_);
+    if (self->keepsRunning_) self->gate_.leave();
     return 0;
   }
 
@@ -219,6 +241,9 @@ class RtDevice final : public AudioDevice {
   }
 
   OutputType type_;
+  // JACK: the stream runs from open to close, and the gate says whether it plays.
+  bool keepsRunning_;
+  PullGate gate_;
   std::unique_ptr<RtAudio> rt_;
   Pull pull_ = nullptr;
   void* user_ = nullptr;

@@ -1,8 +1,11 @@
 // Records the private sound server's monitor ("vsink.monitor") as raw s16le stereo until SIGINT or
-// SIGTERM, like parec, and then prints on stdout when the first recorded frame was played, on the
-// monotonic clock that vortel-play's measurement lines use: "frame 0 at NS ns". Each read is
-// stamped when it returns, less the recording latency the server reports; a read can only come
-// late, so the earliest stamp less the frames before it gives the clock of frame 0.
+// SIGTERM, like parec, and then prints on stdout when each read (of the first 2^20) was recorded,
+// on the monotonic clock that vortel-play's measurement lines use: "read FRAMES at NS ns", FRAMES
+// counting the frames recorded up to the end of the read, NS stamped when the read returned, less
+// the recording latency the server reports. A read can only come late, so a frame's time is the
+// earliest of the stamps that follow it, each less the frames between. Only the reads of the
+// following second are taken: the virtual sink's clock drifts from the system's (a few hundred
+// parts per million, by rounding each piece it plays to whole microseconds).
 // Usage: capture_clock OUT.raw
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -11,7 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t stop = 0;
@@ -41,19 +44,21 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   char buf[kChunk];
   uint64_t frames = 0;
-  long double frame0 = std::numeric_limits<long double>::max();
+  constexpr size_t kReads = size_t(1) << 20;
+  std::vector<int64_t> readAt;
+  readAt.reserve(kReads);
   while (!stop) {
     if (pa_simple_read(s, buf, sizeof buf, &error) < 0) break;
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const pa_usec_t latency = pa_simple_get_latency(s, &error);
     frames += kChunk / 4;
     // The chunk's last frame was recorded `latency` before the read returned.
-    const long double at = (long double)now - (long double)latency * 1000 - (long double)frames * 1e9L / 44100;
-    if (at < frame0) frame0 = at;
+    if (readAt.size() < kReads) readAt.push_back(int64_t(now) - int64_t(latency) * 1000);
     std::fwrite(buf, 1, sizeof buf, out);
   }
   pa_simple_free(s);
   std::fclose(out);
-  std::printf("frame 0 at %.0Lf ns\n", frame0);
+  for (size_t i = 0; i < readAt.size(); ++i)
+    std::printf("read %llu at %lld ns\n", (unsigned long long)((i + 1) * (kChunk / 4)), (long long)readAt[i]);
   return 0;
 }

@@ -7,6 +7,9 @@
 // With COMPARE_MISSED_START=N in the environment the capture may miss up to N frames of the song's
 // start (a recorder that is connected to the player only after its first periods): the capture's
 // first frames where both channels sound are looked for among the render's first N + 1 positions.
+// A capture that differs is walked once more, skipping the silence a sound server plays in place
+// of a late buffer: it tells whether anything else differs, and with COMPARE_LOCATE=F where render
+// frame F was heard all the same.
 // Usage: compare_capture CAPTURE RENDER.wav [MIN_SECONDS]
 #include <sndfile.h>
 
@@ -43,6 +46,45 @@ long silentGaps(const std::vector<short>& f) {
     if (run == 32) ++gaps;
   }
   return gaps;
+}
+
+// The capture walked against the render from render frame `from` at capture frame `from +
+// offset`, where a stretch of capture silence the render does not have is taken as played in
+// place of a late buffer when the render's frames follow it.
+struct SilenceWalk {
+  long inserted = 0;        // stretches of silence played in place of the song
+  long insertedFrames = 0;  // their frames
+  long otherFrom = -1;      // the first render frame that differs otherwise (-1: none)
+  long locatedAt = -1;      // the capture frame that holds render frame `locate`
+};
+
+SilenceWalk walkSkippingSilence(const std::vector<short>& ren, const std::vector<short>& cap, long from,
+                                long last, long offset, long locate) {
+  SilenceWalk w;
+  const long capFrames = long(cap.size() / 2);
+  auto same = [&](long r, long c) {
+    return c < capFrames && ren[size_t(r) * 2] == cap[size_t(c) * 2] &&
+           ren[size_t(r) * 2 + 1] == cap[size_t(c) * 2 + 1];
+  };
+  auto silent = [&](long c) { return c < capFrames && !cap[size_t(c) * 2] && !cap[size_t(c) * 2 + 1]; };
+  long c = from + offset;
+  for (long r = from; r <= last; ++r, ++c) {
+    if (!same(r, c)) {
+      long s = 0;
+      while (silent(c + s)) ++s;
+      long check = 0;
+      while (check < 64 && r + check <= last && same(r + check, c + s + check)) ++check;
+      if (s == 0 || check < std::min(64L, last - r + 1)) {
+        w.otherFrom = r;
+        break;
+      }
+      ++w.inserted;
+      w.insertedFrames += s;
+      c += s;
+    }
+    if (r == locate) w.locatedAt = c;
+  }
+  return w;
 }
 
 }  // namespace
@@ -133,9 +175,18 @@ int main(int argc, char** argv) {
       }
   std::printf("capture offset %ld frames (%.1f ms), %ld sounding frames compared, %ld differ", offset,
               offset * 1000.0 / 44100, last - start + 1, mismatches);
-  if (first >= 0)
+  if (first >= 0) {
     std::printf(" (first at render frame %ld; %ld silent gaps more than the render)", first,
                 silentGaps(cap) - silentGaps(ren));
+    const char* locate = std::getenv("COMPARE_LOCATE");
+    const SilenceWalk w = walkSkippingSilence(ren, cap, start, last, offset, locate ? std::atol(locate) : -1);
+    std::printf("; %ld stretches of silence (%ld frames) played in place of the song", w.inserted, w.insertedFrames);
+    if (w.otherFrom >= 0)
+      std::printf(", and the capture differs otherwise from render frame %ld", w.otherFrom);
+    else
+      std::printf(", nothing else differs");
+    if (w.locatedAt >= 0) std::printf("; render frame %s heard at capture frame %ld", locate, w.locatedAt);
+  }
   std::printf("\n");
   return mismatches ? 1 : 0;
 }
