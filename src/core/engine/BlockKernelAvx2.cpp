@@ -31,20 +31,24 @@ struct Ops {
   static V bor(V a, V b) { return _mm256_or_pd(a, b); }
   static V select(V mask, V a, V b) { return _mm256_blendv_pd(b, a, mask); }
   static int mask(V v) { return _mm256_movemask_pd(v); }
-  /// The 32-bit words that end with the 16-bit entries at `bases` + 2 x `offsets` (byte
-  /// addresses), one gather; lanes outside `mask` keep `keep`. Reading the two bytes before an
-  /// entry never faults: they are the entry before it, or for the first frame of a sound the
-  /// heap block's header (the silent sound keeps a spare frame there), and for the first entry
-  /// of a drive curve the data the curves begin after.
-  static __m128i wordsEndingAt(const int16_t* const* bases, __m256i offsets, __m128i keep, __m128i mask) {
+  /// The 16-bit entries at `bases` + 2 x `offsets` (byte addresses) as 32-bit integers, by one
+  /// gather of the aligned 32-bit words holding them: an aligned word lies in the same page as
+  /// the entry it holds, so reading its other half never faults, whatever the allocator put
+  /// around the sound. Lanes outside `mask` give `keep` shifted down 16 bits (signed).
+  static __m128i entries(const int16_t* const* bases, __m256i offsets, __m128i keep, __m128i mask) {
     const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(bases)),
                                           _mm256_add_epi64(offsets, offsets));
-    return _mm256_mask_i64gather_epi32(keep, reinterpret_cast<const int*>(-2), addr, mask, 1);
+    const __m256i word = _mm256_andnot_si256(_mm256_set1_epi64x(3), addr);
+    const __m128i w = _mm256_mask_i64gather_epi32(keep, static_cast<const int*>(nullptr), word, mask, 1);
+    // An entry in the word's low half moves up 16 bits first; then every lane shifts down signed.
+    const __m256i up = _mm256_slli_epi64(_mm256_andnot_si256(addr, _mm256_set1_epi64x(2)), 3);
+    const __m128i up32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(up, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+    return _mm_srai_epi32(_mm_sllv_epi32(w, _mm_and_si128(up32, mask)), 16);
   }
   /// Frame i of each lane's audio as 32-bit integers, i the low 32 bits of the biased index.
   static __m128i samples(const int16_t* const* data, V biased) {
     const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
-    return _mm_srai_epi32(wordsEndingAt(data, index, _mm_setzero_si128(), _mm_set1_epi32(-1)), 16);
+    return entries(data, index, _mm_setzero_si128(), _mm_set1_epi32(-1));
   }
   static V readSamples(const int16_t* const* data, V biased) { return _mm256_cvtepi32_pd(samples(data, biased)); }
   /// The same through each lane's drive curve, entry s / 16 (toward zero), on the lanes of
@@ -53,8 +57,7 @@ struct Ops {
     const __m128i s = samples(data, biased);
     const __m128i q = _mm_srai_epi32(_mm_add_epi32(s, _mm_and_si128(_mm_srai_epi32(s, 31), _mm_set1_epi32(15))), 4);
     const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i*>(driveOn));
-    const __m128i d = wordsEndingAt(drive, _mm256_cvtepi32_epi64(q), _mm_slli_epi32(s, 16), on);
-    return _mm256_cvtepi32_pd(_mm_srai_epi32(d, 16));
+    return _mm256_cvtepi32_pd(entries(drive, _mm256_cvtepi32_epi64(q), _mm_slli_epi32(s, 16), on));
   }
   /// Lanes (A0, B0, A1, B1) of l and r -> (left0, right0, left1, right1) of the two pairs.
   static V pairSums(V l, V r) { return _mm256_add_pd(_mm256_unpacklo_pd(l, r), _mm256_unpackhi_pd(l, r)); }

@@ -12,7 +12,6 @@ namespace {
 struct Curves {
   static constexpr long kCeiling = 32000;
   OverdriveCurves table;
-  // After `table`: the AVX2 block kernel reads the two bytes before a signed curve's first entry.
   int16_t signedTable[kDriveCurves][2 * kDriveEntries - 1];
   Curves() {
     for (int d = 0; d < kDriveCurves; ++d) {

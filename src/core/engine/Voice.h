@@ -8,10 +8,8 @@
 namespace vortel {
 
 /// A one-frame silent buffer: channels without audio point here, so reading never needs a
-/// null check. A spare frame before it keeps the rule every channel's audio follows (heap blocks
-/// have their header there): the two bytes before frame 0 can be read (see the AVX2 kernel).
-inline constexpr int16_t kSilentFrames[2] = {0, 0};
-inline constexpr const int16_t* kSilentAudio = kSilentFrames + 1;
+/// null check.
+inline constexpr int16_t kSilentAudio[1] = {0};
 
 /// Fade states: 0 silent, 1 sounding, 2..50 fading out after a gate closed.
 constexpr int32_t kFadeSilent = 0;
