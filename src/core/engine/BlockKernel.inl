@@ -38,6 +38,8 @@ struct Unit {
   bool forward;
   /// Channels of units with unit gains and no send are summed lane by lane and paired per frame.
   bool mono;
+  /// No lane's audio begins at a 4096-byte boundary: the bytes before its frame 0 can be read.
+  bool precededInPage;
   // Changing rarely: gate fades.
   /// readLength + kRoundMagic on lanes that play and whose fade is above 0, compared with the
   /// biased position (index < readLength exactly when the biased index is below it); -infinity
@@ -110,7 +112,7 @@ inline Read stageA(Unit& u, UnitState& st) {
   r.validBits = Ops::mask(r.valid);
   // The low 32 bits of a biased value are the index; lanes that read nothing read frame 0.
   const V s = kFull && u.anyDrive ? Ops::readDriven(u.data, u.drive, u.driveOn, Ops::band(biased, r.valid))
-                                  : Ops::readSamples(u.data, Ops::band(biased, r.valid));
+                                  : Ops::readSamples(u.data, Ops::band(biased, r.valid), u.precededInPage);
 
   r.x = roundV(Ops::mul(s, st.level));
   if (kFull && u.fading) r.x = fadeLanes(u, st.level, s, r.x, r.validBits);
@@ -291,7 +293,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
     alignas(32) int64_t on[N], fon[N], ron[N];
     u.allOn = u.filterAll = u.rampAll = true;
     u.anyOn = u.anyDrive = u.filterAny = u.sendOn = u.rampMoves = u.fading = false;
-    u.unitGains = u.forward = true;
+    u.unitGains = u.forward = u.precededInPage = true;
     for (int i = 0; i < N; ++i) {
       const blockkernel::LaneConfig& c = config[n * N + i];
       const blockkernel::LaneState& s = state[n * N + i];
@@ -329,6 +331,7 @@ inline void renderRunImpl(const blockkernel::LaneConfig* config, blockkernel::La
       u.rampAll = u.rampAll && c.ramp;
       u.unitGains = u.unitGains && c.gainL == 1.0 && c.gainR == 1.0;
       u.forward = u.forward && c.rate >= 0.0 && s.position >= 0.0;
+      u.precededInPage = u.precededInPage && (reinterpret_cast<uintptr_t>(c.data) & 4095) != 0;
     }
     u.mono = u.unitGains && !u.sendOn;
     u.rate = Ops::load(rate);

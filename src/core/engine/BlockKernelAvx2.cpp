@@ -50,7 +50,18 @@ struct Ops {
     const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
     return entries(data, index, _mm_setzero_si128(), _mm_set1_epi32(-1));
   }
-  static V readSamples(const int16_t* const* data, V biased) { return _mm256_cvtepi32_pd(samples(data, biased)); }
+  /// The same as doubles. `precededInPage`: no lane's audio begins at a page boundary (checked
+  /// at 4096 bytes, which every page size is a multiple of), so the two bytes before any frame
+  /// are in a readable page, and the words that end with the frames are gathered instead: no
+  /// alignment and no shifts.
+  static V readSamples(const int16_t* const* data, V biased, bool precededInPage) {
+    if (!precededInPage) return _mm256_cvtepi32_pd(samples(data, biased));
+    const __m256i index = _mm256_and_si256(_mm256_castpd_si256(biased), _mm256_set1_epi64x(0xffffffff));
+    const __m256i addr = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(data)),
+                                          _mm256_add_epi64(index, index));
+    const __m128i w = _mm256_i64gather_epi32(reinterpret_cast<const int*>(-2), addr, 1);
+    return _mm256_cvtepi32_pd(_mm_srai_epi32(w, 16));
+  }
   /// The same through each lane's drive curve, entry s / 16 (toward zero), on the lanes of
   /// `driveOn`; the others keep their sample.
   static V readDriven(const int16_t* const* data, const int16_t* const* drive, const int32_t* driveOn, V biased) {

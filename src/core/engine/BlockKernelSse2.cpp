@@ -36,7 +36,7 @@ struct Ops {
     return _mm_cvtepi32_pd(_mm_unpacklo_epi32(_mm_cvtsi32_si128(s[0]), _mm_cvtsi32_si128(s[1])));
   }
   /// Frame i of each lane's audio, i the low 32 bits of the lane's biased index.
-  static V readSamples(const int16_t* const* data, V biased) {
+  static V readSamples(const int16_t* const* data, V biased, bool) {
     uint32_t i[2];
     lowWords(biased, i);
     const int32_t s[2] = {data[0][i[0]], data[1][i[1]]};

@@ -33,14 +33,17 @@ TEST(BlockKernel, SoundsAtPageEdgesAreReadWithoutTouchingTheNeighbouringPages) {
 
   LaneConfig config[blockkernel::kLanes];
   LaneState state[blockkernel::kLanes];
+  // Lanes 0-3 read a sound that begins at the page boundary, 4-7 one that begins a frame after
+  // it, 8-11 one that ends at the next boundary.
   for (int c = 0; c < blockkernel::kLanes; ++c) {
-    const bool head = c % 2 == 0;
+    const bool head = c < 8;
+    const int skip = c < 4 ? 0 : 1;
     LaneConfig& lc = config[c];
     std::memset(&lc, 0, sizeof lc);
-    lc.data = head ? audio : tail;
-    lc.drive = c % 4 < 2 ? nullptr : OverdriveSignedCurve(30);
+    lc.data = head ? audio + skip : tail;
+    lc.drive = c == 11 ? OverdriveSignedCurve(30) : nullptr;
     lc.rate = head ? 0.5 : 1.0;  // the head lanes read frame 0 first (round(0.5) is 0)
-    lc.readLength = head ? double(length) : double(tailLength);
+    lc.readLength = head ? double(length - skip) : double(tailLength);
     lc.gainL = 1.0;
     lc.gainR = c < 6 ? 1.0 : 0.5;
     lc.on = true;
@@ -61,7 +64,7 @@ TEST(BlockKernel, SoundsAtPageEdgesAreReadWithoutTouchingTheNeighbouringPages) {
     EXPECT_EQ(a[j].dryL, b[j].dryL) << j;
     EXPECT_EQ(a[j].dryR, b[j].dryR) << j;
   }
-  EXPECT_NE(b[0].dryL, 0.0) << "frame 0 was read";
+  EXPECT_NE(b[0].dryL, 0.0) << "frames 0 were read";
   for (int c = 0; c < blockkernel::kLanes; ++c) EXPECT_EQ(avx2[c].position, sse2[c].position);
   ::munmap(m, 4 * page);
 }
