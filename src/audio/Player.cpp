@@ -138,7 +138,13 @@ void Player::onBlockRequest() noexcept {
     if (seq.stopFlag()) {
       // The song is over: the block rendered last still goes out (it ends the delay tail exactly
       // as a render to file does), then nothing more is queued and the UI thread stops.
-      if (!songEnded_.exchange(true, std::memory_order_acq_rel)) output_->write(block_.data(), frames * 4);
+      // The block is queued before the end is announced: the UI thread stops once the song has
+      // ended and the output is drained, and must not see both before this block is in the queue.
+      // Only this thread sets the flag while playing, so a load and a store do.
+      if (!songEnded_.load(std::memory_order_acquire)) {
+        output_->write(block_.data(), frames * 4);
+        songEnded_.store(true, std::memory_order_release);
+      }
       return;
     }
     submitAndFill(frames, [&] {
