@@ -176,11 +176,7 @@ void DroxBox::buildControls() {
     showTip(steps_, QString::number(steps) + " st.");
   });
 
-  renderButton_ = new ImageButton(pictures::plate(90, 24, pictures::kPlate, "Render & Go"),
-                                  pictures::plate(90, 24, pictures::kPlate, "Render & Go", true), this);
-  renderButton_->setObjectName("renderButton");
-  renderButton_->move(556, 190);
-  connect(renderButton_, &ImageButton::clicked, this, &DroxBox::renderAndGo);
+  addRenderButton("renderButton", 556, 190);
 }
 
 void DroxBox::buildVelocityPanel() {

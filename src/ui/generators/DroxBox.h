@@ -90,7 +90,6 @@ class DroxBox : public GeneratorEditorBase {
   QLineEdit *tempoBox_ = nullptr, *shuffleBox_ = nullptr;
   DragHandle *amount_ = nullptr, *feedback_ = nullptr, *steps_ = nullptr;
   DroxVelocityPanel* velocityPanel_ = nullptr;
-  ImageButton* renderButton_ = nullptr;
 };
 
 }  // namespace vortel::ui

@@ -16,6 +16,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/bank/ChooseSample.h"
 #include "ui/bank/LoopManager.h"
+#include "ui/generators/GeneratorPictures.h"
 #include "ui/generators/Knob.h"
 #include "ui/generators/PatchBox.h"
 #include "ui/generators/PatchPopup.h"
@@ -260,6 +261,14 @@ void GeneratorEditorBase::deletePatch() {
 }
 
 // ---- The drag tooltip.
+
+void GeneratorEditorBase::addRenderButton(const char* objectName, int x, int y) {
+  auto* b = new ImageButton(pictures::plate(90, 24, pictures::kPlate, "Render & Go"),
+                            pictures::plate(90, 24, pictures::kPlate, "Render & Go", true), this);
+  b->setObjectName(objectName);
+  b->move(x, y);
+  connect(b, &ImageButton::clicked, this, &GeneratorEditorBase::renderAndGo);
+}
 
 void GeneratorEditorBase::showTip(QWidget* near, const QString& text) {
   toolTip_->setText(text);

@@ -122,6 +122,8 @@ class GeneratorEditorBase : public QDialog, protected Session::SlotUser {
   /// The floating `toolTipLabel` beside `near` with `text`; hidden again on mouse-up.
   void showTip(QWidget* near, const QString& text);
   void hideTip();
+  /// The "Render & Go" plate button named `objectName` at (x, y), wired to renderAndGo.
+  void addRenderButton(const char* objectName, int x, int y);
   /// Places `patchBox`, the play/stop pair and the menu's standard items; call once.
   void placeShared(const QPoint& patchBox, const QPoint& playButton);
 

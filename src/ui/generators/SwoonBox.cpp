@@ -248,11 +248,7 @@ void SwoonBox::buildTimingAndSliders() {
     showTip(steps_, QString::number(steps) + " st.");
   });
 
-  renderNGo_ = new ImageButton(pictures::plate(90, 24, pictures::kPlate, "Render & Go"),
-                               pictures::plate(90, 24, pictures::kPlate, "Render & Go", true), this);
-  renderNGo_->setObjectName("render_n_go");
-  renderNGo_->move(392, 160);
-  connect(renderNGo_, &ImageButton::clicked, this, &SwoonBox::renderAndGo);
+  addRenderButton("render_n_go", 392, 160);
 }
 
 void SwoonBox::buildMenu() {

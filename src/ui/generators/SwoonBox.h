@@ -131,7 +131,6 @@ class SwoonBox : public GeneratorEditorBase {
   Knob *tempoKnob_ = nullptr, *shuffleKnob_ = nullptr;
   QLineEdit *tempoBox_ = nullptr, *shuffleBox_ = nullptr;
   DragHandle *rubberSlider_ = nullptr, *amount_ = nullptr, *feedback_ = nullptr, *steps_ = nullptr;
-  ImageButton* renderNGo_ = nullptr;
 };
 
 }  // namespace vortel::ui
